@@ -1,0 +1,25 @@
+// The save scanner and the archive name: reads the player numbers and the
+// in-game date out of the unpacked save and builds the name it is stored under,
+// "<prefix> <date digits>[ [<player>]...]<source extension>".
+#pragma once
+
+#include <string>
+
+#include "platform/ReadOnlyFile.h"
+#include "platform/WindowOps.h"
+
+namespace morvasket {
+
+// Scans the unpacked save at `unpackedPath` and gives the name core: the date
+// digits, one player tag per player marker (the last found first) and the
+// source extension. Opens the file, shared with nobody, before it touches the
+// window (a file that cannot be opened raises FileOpenError and leaves the
+// status text alone), sets the status texts and lets pending events run before
+// every window of data, and closes the file on every way out.
+std::string ScanUnpackedSave(const std::string& unpackedPath, const std::string& sourceExtension,
+                             FileOpener& files, WindowOps& window);
+
+// `ArchiveName`: the text of `Prefix` as it reads now, one blank, the name core.
+std::string ComposeArchiveName(const std::string& nameCore, const WindowOps& window);
+
+}  // namespace morvasket

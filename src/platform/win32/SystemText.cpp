@@ -1,0 +1,20 @@
+// FormatMessageA for one error code; a code the system has no text for gets a
+// plain description with its number, so no message is ever empty.
+#include "platform/win32/SystemText.h"
+
+namespace morvasket::win32 {
+
+std::string SystemErrorText(DWORD code) {
+    char* text = nullptr;
+    const DWORD length = ::FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+        reinterpret_cast<char*>(&text), 0, nullptr);
+    if (length == 0 || text == nullptr) {
+        return "System error code " + std::to_string(code);
+    }
+    std::string result(text, length);
+    ::LocalFree(text);
+    return result;
+}
+
+}  // namespace morvasket::win32

@@ -1,0 +1,71 @@
+// Folder part and source extension, including a double-byte code page whose
+// trail bytes look like separators.
+#include <gtest/gtest.h>
+
+#include "platform/Errors.h"
+#include "platform/PathText.h"
+
+namespace morvasket {
+namespace {
+
+struct PathCase {
+    const char* path;
+    const char* folder;
+    const char* extension;
+};
+
+class PathTextCases : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathTextCases, SplitsAsTheProgramDoes) {
+    const auto& c = GetParam();
+    EXPECT_EQ(FolderPart(c.path), c.folder);
+    EXPECT_EQ(SourceExtension(c.path), c.extension);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PathTextCases,
+                         ::testing::Values(PathCase{"C:\\Games\\AUTOSAVE.GM1", "C:\\Games\\", ".GM1"},
+                                           PathCase{"C:\\Games.old\\autosave", "C:\\Games.old\\", ""},
+                                           PathCase{"D:save.GM2", "D:", ".GM2"},
+                                           PathCase{"plain", "", ""},
+                                           PathCase{"", "", ""},
+                                           PathCase{"a.b.c", "", ".c"},
+                                           PathCase{"C:\\dir\\name.", "C:\\dir\\", "."},
+                                           PathCase{"C:\\", "C:\\", ""}));
+
+// A code page in which 0x81 starts a double-byte character.
+class LeadByte81 final : public CodePage {
+public:
+    bool IsLeadByte(unsigned char byte) const override { return byte == 0x81; }
+};
+
+TEST(PathText, TrailBytesAreNeverSeparators) {
+    LeadByte81 cp;
+    // "\x81\x5c" is one character whose second byte is the code of "\".
+    const std::string path = "C:\\x\x81\\y.sav";
+    EXPECT_EQ(FolderPart(path, cp), "C:\\");
+    EXPECT_EQ(SourceExtension(path, cp), ".sav");
+    // "\x81." is one character: the dot is no extension start.
+    const std::string noExtension = "C:\\game\x81.";
+    EXPECT_EQ(SourceExtension(noExtension, cp), "");
+    // Read single-byte, the same bytes split differently.
+    EXPECT_EQ(FolderPart(path), "C:\\x\x81\\");
+    EXPECT_EQ(SourceExtension(noExtension), ".");
+}
+
+TEST(Errors, FileOpenMessageTrimsTheSystemText) {
+    FileOpenError e("C:\\s\\temp.gm", "The system cannot find the file specified. \r\n");
+    EXPECT_STREQ(e.what(), "Cannot open file \"C:\\s\\temp.gm\". The system cannot find the file specified");
+    EXPECT_EQ(e.Path(), "C:\\s\\temp.gm");
+}
+
+TEST(Errors, ReportAddsAFullStopOnlyAfterCharactersAboveIt) {
+    EXPECT_EQ(ErrorReportText("Failed to set data for 'MorvasketLastName'"),
+              "Failed to set data for 'MorvasketLastName'");  // "'" is below "."
+    EXPECT_EQ(ErrorReportText("Cannot open file \"x\". Not found"), "Cannot open file \"x\". Not found.");
+    EXPECT_EQ(ErrorReportText("ends with a dot."), "ends with a dot.");
+    EXPECT_EQ(ErrorReportText("ends with a slash/"), "ends with a slash/.");
+    EXPECT_EQ(ErrorReportText(""), "");
+}
+
+}  // namespace
+}  // namespace morvasket

@@ -1,0 +1,73 @@
+// A fake window for the core's tests: it keeps the controls' state in plain
+// fields and records every operation, in order, as one line of text
+// ("status: unpacking...  ", "pump", "start: disabled", ...).
+// Hooks let a test act at the moments the user could: during an event pump
+// or while the open dialog is shown.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/WindowOps.h"
+
+namespace morvasket::testing {
+
+class RecordingWindow : public WindowOps {
+public:
+    // The controls.
+    std::string status;
+    bool startEnabled = true;
+    std::string startCaption = "Start";
+    bool captureTimerOn = false;
+    std::string sourcePath;
+    std::string prefix;
+    bool unpackSaves = false;
+    std::string lastSave = "No info";
+    std::vector<std::string> editionItems{"Heroes 3.5: TE or WoG", "Heroes III: SoD or other"};
+    int editionIndex = -1;
+    std::string editionText = "Heroes 3.5: TE or WoG";
+    std::string dialogInitialFolder;
+    bool dialogConfirms = false;
+    std::string dialogFileName;
+    bool windowVisible = true;
+    std::string executablePath = "C:\\Program Files\\Morvasket\\morvasket.exe";
+
+    // Every operation, in order.
+    std::vector<std::string> log;
+
+    // Called on each event pump, with the number of the pump (1 for the first).
+    std::function<void(int)> onPump;
+    // Called when the dialog runs, before it gives its answer.
+    std::function<void()> onDialog;
+    int pumps = 0;
+    int waits = 0;
+
+    void SetStatusText(const std::string& text) override;
+    void EnableStart(bool enabled) override;
+    void SetStartCaption(const std::string& caption) override;
+    void SwitchCaptureTimer(bool on) override;
+    bool CaptureTimerOn() const override;
+    std::string SourcePath() const override;
+    void SetSourcePath(const std::string& path) override;
+    std::string PrefixText() const override;
+    bool UnpackSavesChecked() const override;
+    void SetLastSave(const std::string& name) override;
+    std::string LastSave() const override;
+    int EditionItemIndex() const override;
+    void SelectEditionItem(int index) override;
+    std::string EditionText() const override;
+    int FindEditionItem(const std::string& text) const override;
+    void SetDialogInitialFolder(const std::string& folder) override;
+    bool RunOpenDialog() override;
+    std::string DialogFileName() const override;
+    void SetWindowVisible(bool visible) override;
+    void ProcessPendingEvents() override;
+    void WaitForEvents(unsigned milliseconds) override;
+    std::string ExecutablePath() const override;
+
+    // The entries of `log` that start with `prefix`, in order.
+    std::vector<std::string> LogOf(const std::string& prefix) const;
+};
+
+}  // namespace morvasket::testing

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test:
+#   native  - the portable core and its tests, with AddressSanitizer and UBSan;
+#   bench   - the benchmarks and figure tools, optimised (built, not timed here);
+#   win32   - the i686 Windows build, compiled and linked only;
+#   win64   - the x86-64 Windows build, its tests under Wine with Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+
+jobs=$(nproc)
+
+cmake --preset native
+cmake --build --preset native -j "$jobs"
+ctest --preset native -j "$jobs"
+
+cmake --preset bench
+cmake --build --preset bench -j "$jobs"
+
+cmake --preset win32
+cmake --build --preset win32 -j "$jobs"
+
+cmake --preset win64
+cmake --build --preset win64 -j "$jobs"
+
+# End the Wine processes of the tests' own prefix, however the run ends.
+export WINEPREFIX="$PWD/build/win64/wineprefix"
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset win64
