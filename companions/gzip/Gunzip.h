@@ -1,0 +1,24 @@
+// Unpacking gzip data the way the game's saves need it: the deflate stream and
+// ISIZE are checked; a wrong CRC-32 (which every save the game writes carries)
+// is reported, not treated as corruption.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+namespace morvasket::gzip {
+
+// Corrupt, truncated or inconsistent gzip data; the text says what was wrong.
+class GzipError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Unpacks a whole gzip file held in memory. Throws GzipError when the data is
+// not gzip, is corrupt or truncated, or its ISIZE does not match.
+// `crcMismatch`, when given, tells whether the stored CRC-32 was wrong.
+std::vector<unsigned char> GunzipBuffer(std::span<const unsigned char> data, bool* crcMismatch = nullptr);
+
+}  // namespace morvasket::gzip
