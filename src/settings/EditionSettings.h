@@ -7,6 +7,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/WindowOps.h"
+#include "settings/Editions.h"
 
 namespace morvasket {
 
@@ -26,6 +27,12 @@ public:
     const std::string& GamesDirSoD() const { return gamesDirSoD_; }
 
 private:
+    // The edition is never kept: each use takes it from the box anew.
+    Edition CurrentEdition() const;
+    std::string& GamesDir(Edition edition);
+    // One use of the store: open `key` for reading, read one string, close.
+    std::string ReadValue(const char* key, const char* valueName);
+
     WindowOps& window_;
     RegistryStore& registry_;
     const CodePage& codePage_;

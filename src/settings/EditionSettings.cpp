@@ -1,0 +1,67 @@
+// The settings' handlers. An error from the store ends the handler where it is
+// raised: the steps before it stay done and none after it runs.
+#include "settings/EditionSettings.h"
+
+#include "platform/PathText.h"
+#include "platform/RegistryStore.h"
+
+namespace morvasket {
+
+EditionSettings::EditionSettings(WindowOps& window, RegistryStore& registry, const CodePage& codePage)
+    : window_(window), registry_(registry), codePage_(codePage) {}
+
+Edition EditionSettings::CurrentEdition() const { return EditionOfItemIndex(window_.EditionItemIndex()); }
+
+std::string& EditionSettings::GamesDir(Edition edition) {
+    return edition == Edition::Edition35 ? gamesDir35_ : gamesDirSoD_;
+}
+
+std::string EditionSettings::ReadValue(const char* key, const char* valueName) {
+    const auto access = registry_.CreateAccess();
+    access->OpenKey(key, KeyOpening::ExistingForReading);
+    std::string text = access->ReadString(valueName);
+    access->CloseKey();
+    return text;
+}
+
+void EditionSettings::ReadGamesFolders() {
+    // The SoD edition first: when its read fails, neither folder is set.
+    gamesDirSoD_ = ReadValue(EditionKeySoD, AppPathValue) + GamesSubfolder;
+    gamesDir35_ = ReadValue(EditionKey35, AppPathValue) + GamesSubfolder;
+}
+
+void EditionSettings::ReadRememberedFile() {
+    window_.SetSourcePath(ReadValue(EditionKey(CurrentEdition()), LastNameValue));
+}
+
+void EditionSettings::H3_VersionChange() { ReadRememberedFile(); }
+
+void EditionSettings::BitFileClick() {
+    window_.SetDialogInitialFolder(GamesDir(CurrentEdition()));
+    if (!window_.RunOpenDialog()) {
+        return;
+    }
+    // Shown before any registry work, so the choice stands for the run even
+    // when it cannot be remembered.
+    window_.SetSourcePath(window_.DialogFileName());
+
+    const auto access = registry_.CreateAccess();
+    // Taken again: the guard may have moved the box while the dialog was open.
+    const Edition edition = CurrentEdition();
+    const std::string chosen = window_.SourcePath();
+    GamesDir(edition) = FolderPart(chosen, codePage_);
+    // A failed open shows as the write's own error.
+    access->OpenKey(EditionKey(edition), KeyOpening::CreatingForWriting);
+    access->WriteString(LastNameValue, chosen);
+    access->CloseKey();
+}
+
+void EditionSettings::OnTimer() {
+    // Selecting from the program raises no change event, so `filename` keeps
+    // the file it shows.
+    if (window_.FindEditionItem(window_.EditionText()) == -1) {
+        window_.SelectEditionItem(0);
+    }
+}
+
+}  // namespace morvasket
