@@ -1,0 +1,70 @@
+// The application-shell seam of the tray and the titles: the application title
+// that the taskbar button shows, the notification-area icon, the application's
+// minimize event, restore, bring to front and terminate. The window shell
+// implements it over the application window and Shell_NotifyIconA; tests use a
+// recording fake.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace morvasket {
+
+// The notify-icon record the program keeps for its one tray icon (`TrayData`):
+// the fields of the first, ANSI form of the shell's record, in their order.
+// Handles travel as integers so the core needs no Windows header.
+struct TrayRecord {
+    std::uint32_t size = 0;             // cbSize
+    std::uintptr_t window = 0;          // hWnd: the window that gets the callback message
+    std::uint32_t id = 0;               // uID
+    std::uint32_t flags = 0;            // uFlags
+    std::uint32_t callbackMessage = 0;  // uCallbackMessage
+    std::uintptr_t icon = 0;            // hIcon
+    std::array<char, 64> tip{};         // szTip: at most 63 characters and their zero
+};
+
+// Size of that first form of the record: 88 bytes where pointers have 4 bytes;
+// on 64-bit Windows its two handles are 8 bytes wide and aligned, giving 104.
+inline constexpr std::uint32_t kTrayRecordSize = sizeof(void*) == 8 ? 104 : 88;
+inline constexpr std::uint32_t kTrayIconId = 1;
+inline constexpr std::uint32_t kTrayFlags = 7;  // message, icon and tip fields are valid
+// `WM_TRAYICON`: WM_USER + 1, the message the shell sends about the icon.
+inline constexpr std::uint32_t kTrayCallbackMessage = 0x0400 + 1;
+// The mouse message (WM_LBUTTONDOWN) that brings the window back.
+inline constexpr std::uint32_t kLeftButtonDown = 0x0201;
+
+class AppShellOps {
+public:
+    virtual ~AppShellOps() = default;
+
+    // The application title: the caption of the application's own window,
+    // shown by the taskbar button and the task switcher and used as the
+    // caption of the error report. Setting it takes effect at once.
+    virtual void SetApplicationTitle(const std::string& title) = 0;
+    virtual std::string ApplicationTitle() const = 0;
+
+    // The system handle of the main window and of the application icon.
+    virtual std::uintptr_t MainWindowHandle() = 0;
+    virtual std::uintptr_t ApplicationIconHandle() = 0;
+
+    // Adds or removes the icon the record describes; the result is not examined.
+    virtual void AddTrayIcon(const TrayRecord& record) = 0;
+    virtual void DeleteTrayIcon(const TrayRecord& record) = 0;
+
+    // The one slot of the application's minimize event, called after the
+    // application has been minimized; a new handler replaces the one before.
+    virtual void SetMinimizeHandler(std::function<void()> handler) = 0;
+
+    // When the application is minimized, brings it back with its main window
+    // shown; otherwise nothing.
+    virtual void RestoreApplication() = 0;
+    // Makes the application's last active window the foreground window, when
+    // that window is visible and enabled.
+    virtual void BringApplicationToFront() = 0;
+    // Posts a quit request to the message loop.
+    virtual void TerminateApplication() = 0;
+};
+
+}  // namespace morvasket

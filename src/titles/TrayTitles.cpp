@@ -1,0 +1,68 @@
+// The tray icon and the application titles over their life.
+#include "titles/TrayTitles.h"
+
+#include "titles/Titles.h"
+
+namespace morvasket {
+
+TrayTitles::TrayTitles(WindowOps& window, AppShellOps& shell) : window_(window), shell_(shell) {}
+
+void TrayTitles::SetUpTray() {
+    shell_.SetApplicationTitle(SetUpTrayTitle(window_.LastSave()));
+    trayData_.size = kTrayRecordSize;
+    trayData_.window = shell_.MainWindowHandle();
+    trayData_.id = kTrayIconId;
+    trayData_.flags = kTrayFlags;
+    trayData_.callbackMessage = kTrayCallbackMessage;
+    trayData_.icon = shell_.ApplicationIconHandle();
+    trayData_.tip = TrayTip(shell_.ApplicationTitle());
+    shell_.AddTrayIcon(trayData_);
+    traySetUp_ = true;
+    shell_.SetMinimizeHandler([this] { OnHide(); });
+}
+
+void TrayTitles::RefreshTitles() {
+    shell_.SetApplicationTitle(StoredSaveTitle(window_.LastSave()));
+    trayData_.tip = TrayTip(shell_.ApplicationTitle());
+    // Without the set-up the record names no window and the shell would
+    // refuse it: the title alone changes then.
+    if (!traySetUp_) {
+        return;
+    }
+    // Delete then add: an icon the shell has lost comes back with the next save.
+    shell_.DeleteTrayIcon(trayData_);
+    shell_.AddTrayIcon(trayData_);
+}
+
+void TrayTitles::WMTrayIcon(std::uint32_t mouseMessage) {
+    if (mouseMessage != kLeftButtonDown) {
+        return;
+    }
+    window_.SetWindowVisible(true);
+    shell_.RestoreApplication();
+    shell_.BringApplicationToFront();
+}
+
+void TrayTitles::OnHide() { window_.SetWindowVisible(false); }
+
+void TrayTitles::OnDestroy() {
+    try {
+        trayData_.size = kTrayRecordSize;
+        trayData_.window = shell_.MainWindowHandle();
+        trayData_.id = kTrayIconId;
+        traySetUp_ = false;
+        shell_.DeleteTrayIcon(trayData_);
+    } catch (...) {
+        shell_.TerminateApplication();
+        throw;
+    }
+    shell_.TerminateApplication();
+}
+
+void TrayTitles::OnTaskbarCreated() {
+    if (traySetUp_) {
+        shell_.AddTrayIcon(trayData_);
+    }
+}
+
+}  // namespace morvasket

@@ -1,0 +1,201 @@
+// The tray icon and titles over their life, through the recording window and a
+// recording application shell that write to one log, so the order of the
+// steps across both shows.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fakes/RecordingWindow.h"
+#include "titles/Titles.h"
+#include "titles/TrayTitles.h"
+
+namespace morvasket {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::RecordingWindow;
+
+constexpr std::uintptr_t kFormHandle = 0x1234;
+constexpr std::uintptr_t kIconHandle = 0x5678;
+
+class RecordingShell : public AppShellOps {
+public:
+    explicit RecordingShell(std::vector<std::string>& log) : log_(log) {}
+
+    std::string title = kEntryTitle;
+    std::vector<TrayRecord> added;
+    std::vector<TrayRecord> deleted;
+    std::function<void()> minimizeHandler;
+    bool deleteFails = false;
+
+    void SetApplicationTitle(const std::string& text) override {
+        title = text;
+        log_.push_back("title: " + text);
+    }
+    std::string ApplicationTitle() const override { return title; }
+    std::uintptr_t MainWindowHandle() override { return kFormHandle; }
+    std::uintptr_t ApplicationIconHandle() override { return kIconHandle; }
+    void AddTrayIcon(const TrayRecord& record) override {
+        added.push_back(record);
+        log_.push_back(std::string("tray add: ") + record.tip.data());
+    }
+    void DeleteTrayIcon(const TrayRecord& record) override {
+        deleted.push_back(record);
+        log_.push_back("tray delete");
+        if (deleteFails) {
+            throw std::runtime_error("no shell");
+        }
+    }
+    void SetMinimizeHandler(std::function<void()> handler) override {
+        minimizeHandler = std::move(handler);
+        log_.push_back("minimize handler");
+    }
+    void RestoreApplication() override { log_.push_back("restore"); }
+    void BringApplicationToFront() override { log_.push_back("front"); }
+    void TerminateApplication() override { log_.push_back("terminate"); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+class TitlesTray : public ::testing::Test {
+protected:
+    RecordingWindow window;
+    RecordingShell shell{window.log};
+    TrayTitles tray{window, shell};
+};
+
+TEST_F(TitlesTray, SetUpSetsTheTitleAddsTheIconThenHooksMinimize) {
+    tray.SetUpTray();
+    EXPECT_THAT(window.log, ElementsAre("title: morvasket 2.04:    No info", "tray add: morvasket 2.04:    No info",
+                                        "minimize handler"));
+    ASSERT_EQ(shell.added.size(), 1u);
+    const TrayRecord& record = shell.added[0];
+    EXPECT_EQ(record.size, kTrayRecordSize);
+    EXPECT_EQ(record.window, kFormHandle);
+    EXPECT_EQ(record.id, 1u);
+    EXPECT_EQ(record.flags, 7u);
+    EXPECT_EQ(record.callbackMessage, 1025u);
+    EXPECT_EQ(record.icon, kIconHandle);
+}
+
+TEST_F(TitlesTray, MinimizeHandlerHidesTheWindow) {
+    tray.SetUpTray();
+    ASSERT_TRUE(shell.minimizeHandler);
+    window.log.clear();
+    shell.minimizeHandler();
+    EXPECT_THAT(window.log, ElementsAre("window: hidden"));
+    EXPECT_FALSE(window.windowVisible);
+}
+
+TEST_F(TitlesTray, RefreshSetsTheStoredSaveTitleThenDeletesAndAddsTheIcon) {
+    tray.SetUpTray();
+    window.lastSave = "Game 321 [3].GM1";
+    window.log.clear();
+    tray.RefreshTitles();
+    EXPECT_THAT(window.log, ElementsAre("title: morvasket 2.04 [eng]:    Game 321 [3].GM1", "tray delete",
+                                        "tray add: morvasket 2.04 [eng]:    Game 321 [3].GM1"));
+    // Everything but the tip stays as the set-up left it.
+    const TrayRecord& record = shell.added.back();
+    EXPECT_EQ(record.window, kFormHandle);
+    EXPECT_EQ(record.id, 1u);
+    EXPECT_EQ(record.flags, 7u);
+    EXPECT_EQ(record.callbackMessage, 1025u);
+    EXPECT_EQ(record.icon, kIconHandle);
+    EXPECT_EQ(shell.deleted.back().id, 1u);
+}
+
+TEST_F(TitlesTray, LongTitleStaysWholeWhileTheTipIsCut) {
+    tray.SetUpTray();
+    window.lastSave = "Our long running hotseat campaign with friends 1113 [2] [1].GM2";
+    tray.RefreshTitles();
+    EXPECT_EQ(shell.title, "morvasket 2.04 [eng]:    " + window.lastSave);
+    EXPECT_EQ(std::string(shell.added.back().tip.data()), shell.title.substr(0, 63));
+    EXPECT_EQ(shell.added.back().tip[63], '\0');
+}
+
+TEST_F(TitlesTray, RefreshWithoutSetUpSetsOnlyTheTitle) {
+    window.lastSave = "Game 1.GM1";
+    tray.RefreshTitles();
+    EXPECT_THAT(window.log, ElementsAre("title: morvasket 2.04 [eng]:    Game 1.GM1"));
+    EXPECT_EQ(std::string(tray.TrayData().tip.data()), "morvasket 2.04 [eng]:    Game 1.GM1");
+}
+
+struct MouseCase {
+    const char* name;
+    std::uint32_t message;
+};
+
+class TrayMouse : public TitlesTray, public ::testing::WithParamInterface<MouseCase> {};
+
+TEST_P(TrayMouse, OnlyALeftButtonPressShowsRestoresAndBringsToFront) {
+    tray.SetUpTray();
+    window.windowVisible = false;
+    window.log.clear();
+    tray.WMTrayIcon(GetParam().message);
+    if (GetParam().message == 0x0201) {
+        EXPECT_THAT(window.log, ElementsAre("window: shown", "restore", "front"));
+    } else {
+        EXPECT_TRUE(window.log.empty());
+        EXPECT_FALSE(window.windowVisible);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, TrayMouse,
+                         ::testing::Values(MouseCase{"LeftButtonDown", 0x0201}, MouseCase{"MouseMove", 0x0200},
+                                           MouseCase{"LeftButtonUp", 0x0202}, MouseCase{"LeftDoubleClick", 0x0203},
+                                           MouseCase{"RightButtonDown", 0x0204}, MouseCase{"RightButtonUp", 0x0205},
+                                           MouseCase{"MiddleButtonDown", 0x0207}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TitlesTray, DestroyRemovesTheIconThenTerminates) {
+    tray.SetUpTray();
+    window.log.clear();
+    tray.OnDestroy();
+    EXPECT_THAT(window.log, ElementsAre("tray delete", "terminate"));
+    EXPECT_EQ(shell.deleted.back().window, kFormHandle);
+}
+
+TEST_F(TitlesTray, DestroyWithoutSetUpFillsTheFieldsTheDeleteNeeds) {
+    tray.OnDestroy();
+    ASSERT_EQ(shell.deleted.size(), 1u);
+    EXPECT_EQ(shell.deleted[0].size, kTrayRecordSize);
+    EXPECT_EQ(shell.deleted[0].window, kFormHandle);
+    EXPECT_EQ(shell.deleted[0].id, 1u);
+    EXPECT_EQ(shell.deleted[0].flags, 0u);
+}
+
+TEST_F(TitlesTray, DestroyTerminatesEvenWhenRemovingTheIconFails) {
+    tray.SetUpTray();
+    shell.deleteFails = true;
+    window.log.clear();
+    EXPECT_THROW(tray.OnDestroy(), std::runtime_error);
+    EXPECT_THAT(window.log, ElementsAre("tray delete", "terminate"));
+}
+
+TEST_F(TitlesTray, NewTaskbarGetsTheIconAgainAsItStands) {
+    tray.SetUpTray();
+    window.lastSave = "Game 7 [1].GM1";
+    tray.RefreshTitles();
+    window.log.clear();
+    tray.OnTaskbarCreated();
+    EXPECT_THAT(window.log, ElementsAre("tray add: morvasket 2.04 [eng]:    Game 7 [1].GM1"));
+    EXPECT_EQ(shell.added.back().window, kFormHandle);
+    EXPECT_EQ(shell.added.back().flags, 7u);
+}
+
+TEST_F(TitlesTray, NewTaskbarAddsNothingWithoutSetUpOrAfterTheEnd) {
+    tray.OnTaskbarCreated();
+    EXPECT_TRUE(shell.added.empty());
+    tray.SetUpTray();
+    tray.OnDestroy();
+    const auto adds = shell.added.size();
+    tray.OnTaskbarCreated();
+    EXPECT_EQ(shell.added.size(), adds);
+}
+
+}  // namespace
+}  // namespace morvasket
