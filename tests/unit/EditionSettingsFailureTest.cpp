@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <optional>
 
 #include "fakes/FakeRegistry.h"
@@ -60,6 +61,9 @@ struct StartUpFailure {
     const char* gamesDir35;
     const char* filename;
 };
+
+// Test listings show the case by its name.
+void PrintTo(const StartUpFailure& c, std::ostream* os) { *os << c.name; }
 
 class StartUpFailures : public EditionSettingsFailureTest, public ::testing::WithParamInterface<StartUpFailure> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "fakes/FakeRegistry.h"
 #include "fakes/RecordingWindow.h"
@@ -77,6 +78,9 @@ struct InstallCase {
     std::function<void(FakeRegistry&, const std::string& key)> store;
     const char* gamesDir;
 };
+
+// Test listings show the case by its name.
+void PrintTo(const InstallCase& c, std::ostream* os) { *os << c.name; }
 
 class GamesFolderCases : public EditionSettingsTest, public ::testing::WithParamInterface<InstallCase> {};
 
@@ -269,6 +273,9 @@ struct GuardCase {
     int index;
     bool selectsFirst;
 };
+
+// Test listings show the case by its name.
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
 
 class EditionGuardCases : public EditionSettingsTest, public ::testing::WithParamInterface<GuardCase> {};
 
