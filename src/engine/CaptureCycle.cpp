@@ -1,0 +1,271 @@
+// The capture cycle's ticks. Every wait is bounded and lets the processor
+// rest between its tests; no save is ever deleted or overwritten before a copy
+// of it is in place, and a failed store is reported, never shown as stored.
+#include "engine/CaptureCycle.h"
+
+#include <exception>
+
+#include "engine/SaveScanner.h"
+#include "engine/WorkFiles.h"
+#include "platform/Errors.h"
+#include "platform/PathText.h"
+#include "platform/SystemOps.h"
+
+namespace morvasket {
+namespace {
+
+constexpr const char* kWaitingText = "waiting for 5 sec...  ";
+constexpr const char* kUnpackingText = "unpacking...  ";
+constexpr const char* kSavingText = "result saving...  ";
+
+// More set-aside saves than anyone keeps in one folder; past it the names are taken.
+constexpr unsigned kMaxUnstoredNumber = 9999;
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string Seconds(unsigned milliseconds) { return std::to_string(milliseconds / 1000) + " seconds"; }
+
+// Marks a processing tick as running, and the capture as halted when an
+// error leaves the tick.
+class ProcessingScope {
+public:
+    ProcessingScope(bool& processing, bool& halted)
+        : processing_(processing), halted_(halted), uncaught_(std::uncaught_exceptions()) {
+        processing_ = true;
+    }
+    ~ProcessingScope() {
+        processing_ = false;
+        if (std::uncaught_exceptions() > uncaught_) {
+            halted_ = true;
+        }
+    }
+    ProcessingScope(const ProcessingScope&) = delete;
+    ProcessingScope& operator=(const ProcessingScope&) = delete;
+
+private:
+    bool& processing_;
+    bool& halted_;
+    int uncaught_;
+};
+
+}  // namespace
+
+CaptureCycle::CaptureCycle(WindowOps& window, SystemOps& system, FileOpener& files, const CodePage& codePage,
+                           std::function<void()> refreshTitles)
+    : window_(window), system_(system), files_(files), codePage_(codePage), refreshTitles_(std::move(refreshTitles)) {}
+
+void CaptureCycle::StartClick() {
+    const bool on = !window_.CaptureTimerOn();
+    window_.SwitchCaptureTimer(on);
+    window_.SetStartCaption(on ? "Stop" : "Start");
+    savePending_ = false;
+}
+
+void CaptureCycle::OnTimerSave() {
+    if (savePending_) {
+        Process();
+    } else {
+        Detect();
+    }
+}
+
+CaptureState CaptureCycle::State() const {
+    if (processing_) {
+        return CaptureState::Processing;
+    }
+    if (halted_) {
+        return CaptureState::Halted;
+    }
+    if (!window_.CaptureTimerOn()) {
+        return CaptureState::Stopped;
+    }
+    return savePending_ ? CaptureState::Settling : CaptureState::Watching;
+}
+
+// A detection tick lets no event run: the file, once seen, is left alone for one period.
+void CaptureCycle::Detect() {
+    if (!system_.FileExists(window_.SourcePath())) {
+        return;
+    }
+    savePending_ = true;
+    window_.EnableStart(false);
+    window_.SetStatusText(kWaitingText);
+}
+
+void CaptureCycle::Process() {
+    ProcessingScope scope(processing_, halted_);
+
+    // The timer goes off before any event can run, so no second tick starts inside this one.
+    window_.SwitchCaptureTimer(false);
+    window_.SetStatusText(kUnpackingText);
+    window_.ProcessPendingEvents();
+
+    const std::string programFolder = FolderPart(window_.ExecutablePath(), codePage_);
+    // Read once: a Browse during a later event pump changes the next cycle, not this one.
+    const std::string sourcePath = window_.SourcePath();
+    const std::string saveFolder = FolderPart(sourcePath, codePage_);
+    savePending_ = false;
+    const std::string extension = SourceExtension(sourcePath, codePage_);
+
+    // A source that bears a work name would be moved over, unpacked into or
+    // deleted as one of the work files of its own folder.
+    if (IsWorkFileName(sourcePath.substr(saveFolder.size()))) {
+        throw CaptureError("The source file " + Quoted(sourcePath) +
+                           " has the name of a work file of the capture and is left untouched. "
+                           "Choose a save file of another name");
+    }
+
+    ClearWorkFiles(saveFolder, extension);
+
+    // Unchecked: a source that cannot be moved leaves the script nothing to
+    // unpack, and the missing "temp.gm" is reported when the scan opens it.
+    system_.RenameFile(sourcePath, saveFolder + kPackedWorkName);
+    system_.CopyReplacing(programFolder + kGzipCompanionName, saveFolder + kGzipWorkName);
+    system_.CopyReplacing(programFolder + kScriptCompanionName, saveFolder + kScriptWorkName);
+    // By its full path, so no search can find another "unpack.bat".
+    system_.RunScript(saveFolder + kScriptWorkName, saveFolder);
+    WaitForScript(saveFolder);
+
+    const std::string nameCore = ScanUnpackedSave(saveFolder + kUnpackedWorkName, extension, files_, window_);
+
+    window_.SetStatusText(kSavingText);
+    window_.ProcessPendingEvents();
+    const std::string archiveName = ComposeArchiveName(nameCore, window_);
+    Store(saveFolder, archiveName);
+
+    window_.SetLastSave(archiveName);
+    if (refreshTitles_) {
+        refreshTitles_();
+    }
+    window_.SetStatusText("");
+    window_.SwitchCaptureTimer(true);
+    window_.EnableStart(true);
+}
+
+// "temp.gz" is only ever a save that an earlier cycle moved aside and did not
+// store, so it is kept under a name of its own. "temp.gm" beside it is that
+// save unpacked and may go; alone, it is the only copy and is kept too.
+// No event runs here.
+void CaptureCycle::ClearWorkFiles(const std::string& saveFolder, const std::string& extension) {
+    const std::string packed = saveFolder + kPackedWorkName;
+    const std::string unpacked = saveFolder + kUnpackedWorkName;
+
+    const bool packedWasThere = system_.FileExists(packed);
+    if (packedWasThere) {
+        SetAside(packed, saveFolder, extension, false);
+    }
+    RemoveWithin(saveFolder + kScratchWorkName, CaptureLimits::kBusyFileMs);
+    if (system_.FileExists(unpacked)) {
+        if (packedWasThere) {
+            RemoveWithin(unpacked, CaptureLimits::kBusyFileMs);
+        } else {
+            SetAside(unpacked, saveFolder, extension, true);
+        }
+    }
+}
+
+// Renames to the first free "Morvasket unstored save N": a plain rename never
+// replaces a file, so a name taken in the meantime only moves on to the next number.
+void CaptureCycle::SetAside(const std::string& path, const std::string& saveFolder, const std::string& extension,
+                            bool unpacked) {
+    const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
+    std::string target;
+    unsigned number = 1;
+    while (number <= kMaxUnstoredNumber) {
+        target = saveFolder + UnstoredSaveName(number, extension, unpacked);
+        if (system_.FileExists(target)) {
+            ++number;
+            continue;
+        }
+        const FileOpResult result = system_.RenameFile(path, target);
+        if (result.Succeeded()) {
+            return;
+        }
+        if (result.outcome == FileOpResult::Outcome::TargetExists) {
+            ++number;
+            continue;
+        }
+        if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
+            throw CaptureError("Cannot set aside the unstored save " + Quoted(path) + " as " + Quoted(target) + ". " +
+                               TrimSystemText(result.systemText));
+        }
+        system_.Pause(CaptureLimits::kWaitSliceMs);
+    }
+    throw CaptureError("Cannot set aside the unstored save " + Quoted(path) + ": every name up to " + Quoted(target) +
+                       " is taken");
+}
+
+void CaptureCycle::RemoveWithin(const std::string& path, unsigned limitMs) {
+    const auto deadline = system_.MonotonicMs() + limitMs;
+    std::string lastFailure;
+    for (bool first = true; system_.FileExists(path); first = false) {
+        if (!first) {
+            if (system_.MonotonicMs() >= deadline) {
+                throw CaptureError("Cannot delete " + Quoted(path) + ". " +
+                                   (lastFailure.empty() ? "It is still there after " + Seconds(limitMs)
+                                                        : TrimSystemText(lastFailure)));
+            }
+            system_.Pause(CaptureLimits::kWaitSliceMs);
+        }
+        const FileOpResult result = system_.RemoveFile(path);
+        lastFailure = result.systemText;
+    }
+}
+
+// The script's only sign of its end is that "unpack.bat" is gone. Each pass
+// tests first, then lets events run and sleeps until the next event or a
+// short while, so the window stays responsive and the processor idle.
+void CaptureCycle::WaitForScript(const std::string& saveFolder) {
+    const std::string script = saveFolder + kScriptWorkName;
+    const auto deadline = system_.MonotonicMs() + CaptureLimits::kScriptMs;
+    while (system_.FileExists(script)) {
+        if (system_.MonotonicMs() >= deadline) {
+            const std::string packed = saveFolder + kPackedWorkName;
+            std::string message = "The unpack script " + Quoted(script) + " did not end within " +
+                                  Seconds(CaptureLimits::kScriptMs);
+            if (system_.FileExists(packed)) {
+                message += ". The save stays in " + Quoted(packed) + ".";
+            }
+            throw CaptureError(message);
+        }
+        window_.ProcessPendingEvents();
+        window_.WaitForEvents(CaptureLimits::kWaitSliceMs);
+    }
+}
+
+// The stored save takes the place of an older one of the same name in one
+// rename, retried while another process holds either file open. Until that
+// rename has succeeded both work files stay, and nothing is shown as stored.
+void CaptureCycle::Store(const std::string& saveFolder, const std::string& archiveName) {
+    const std::string target = saveFolder + archiveName;
+    if (system_.FileExists(target)) {
+        window_.ProcessPendingEvents();
+    }
+
+    const bool unpack = window_.UnpackSavesChecked();
+    const std::string stored = saveFolder + (unpack ? kUnpackedWorkName : kPackedWorkName);
+    const std::string other = saveFolder + (unpack ? kPackedWorkName : kUnpackedWorkName);
+    const auto failure = [&](const std::string& cause) {
+        return CaptureError("Cannot store the save as " + Quoted(target) + ". " + TrimSystemText(cause) +
+                            ". The save stays in " + Quoted(stored) + ".");
+    };
+
+    if (IsWorkFileName(target.substr(FolderPart(target, codePage_).size()))) {
+        throw failure("That is the name of a work file of the capture");
+    }
+    const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
+    for (;;) {
+        const FileOpResult result = system_.RenameReplacing(stored, target);
+        if (result.Succeeded()) {
+            break;
+        }
+        if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
+            throw failure(result.systemText);
+        }
+        window_.ProcessPendingEvents();
+        window_.WaitForEvents(CaptureLimits::kWaitSliceMs);
+    }
+    system_.RemoveFile(other);
+}
+
+}  // namespace morvasket

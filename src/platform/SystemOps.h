@@ -1,0 +1,57 @@
+// The system operations of the capture cycle: the file tests and moves it makes
+// in the save's folder, the run of the unpack script, and a clock for its time
+// limits. Win32 implements it over the file and shell calls; tests use a fake.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace morvasket {
+
+// How a file operation ended.
+struct FileOpResult {
+    enum class Outcome {
+        Done,
+        InUse,          // another process holds a file open; trying again later may succeed
+        TargetExists,   // the new name is taken (only operations that never replace)
+        Failed,         // anything else, e.g. a name that file names cannot hold
+    };
+
+    Outcome outcome = Outcome::Done;
+    std::string systemText;  // the system's description of the failure; empty when done
+
+    bool Succeeded() const { return outcome == Outcome::Done; }
+};
+
+class SystemOps {
+public:
+    virtual ~SystemOps() = default;
+
+    // True when a file of that path exists; false for nothing, a folder, or a
+    // path with wildcards (which names no one file).
+    virtual bool FileExists(const std::string& path) = 0;
+
+    virtual FileOpResult RemoveFile(const std::string& path) = 0;
+
+    // Renames a file; fails with TargetExists when `to` is taken, never replacing it.
+    virtual FileOpResult RenameFile(const std::string& from, const std::string& to) = 0;
+
+    // Renames a file over `to` in one step: an older file of that name is
+    // replaced by the new one, never deleted before the new one is in place.
+    virtual FileOpResult RenameReplacing(const std::string& from, const std::string& to) = 0;
+
+    // Copies a file, replacing a file already at `to`.
+    virtual FileOpResult CopyReplacing(const std::string& from, const std::string& to) = 0;
+
+    // Starts the script at its full path, hidden, in `workingFolder`, and
+    // returns at once without waiting for it to end.
+    virtual FileOpResult RunScript(const std::string& scriptPath, const std::string& workingFolder) = 0;
+
+    // Milliseconds of a clock that never goes back; only differences count.
+    virtual std::uint64_t MonotonicMs() = 0;
+
+    // Sleeps, letting nothing run: for retries where no event may run.
+    virtual void Pause(unsigned milliseconds) = 0;
+};
+
+}  // namespace morvasket

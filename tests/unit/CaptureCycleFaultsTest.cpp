@@ -1,0 +1,294 @@
+// The capture cycle where the system misbehaves: bounded waits, no busy
+// spinning, saves stranded by earlier cycles kept aside, a checked store, and
+// source files that bear a work name.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "CaptureCycleFixture.h"
+#include "platform/Errors.h"
+
+namespace morvasket::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class CaptureCycleFaultsTest : public CaptureCycleFixture {
+protected:
+    // The entries of the log from the first that equals `from`, exclusive, to
+    // the first after it that starts with `until`, exclusive.
+    std::vector<std::string> LogBetween(const std::string& from, const std::string& until) const {
+        const auto& log = window.log;
+        auto begin = std::find(log.begin(), log.end(), from);
+        EXPECT_NE(begin, log.end()) << from;
+        if (begin != log.end()) {
+            ++begin;
+        }
+        const auto end =
+            std::find_if(begin, log.end(), [&](const std::string& line) { return line.rfind(until, 0) == 0; });
+        return {begin, end};
+    }
+};
+
+// Fault 1: a script that never ends.
+TEST_F(CaptureCycleFaultsTest, ScriptThatNeverEndsHaltsAfterItsLimit) {
+    system.scriptEnding = FakeSystem::ScriptEnding::NeverEnds;
+    StartAndSee();
+    const auto start = system.now;
+
+    const std::string message = ProcessingError<CaptureError>();
+
+    EXPECT_EQ(message, "The unpack script \"" + InFolder("unpack.bat") + "\" did not end within 60 seconds. " +
+                           "The save stays in \"" + InFolder("temp.gz") + "\".");
+    const auto waited = system.now - start;
+    EXPECT_GE(waited, CaptureLimits::kScriptMs);
+    EXPECT_LT(waited, CaptureLimits::kScriptMs + CaptureLimits::kWaitSliceMs + 1);
+    ExpectHalted("unpacking...  ");
+    EXPECT_EQ(system.ContentOf(InFolder("temp.gz")), save);
+}
+
+// Fault 2: each pass of the script wait lets events run, then sleeps.
+TEST_F(CaptureCycleFaultsTest, ScriptWaitPumpsThenSleepsEachPass) {
+    system.scriptPolls = 4;
+    StartAndSee();
+    cycle.OnTimerSave();
+
+    const std::string test = "exists: " + InFolder("unpack.bat");
+    std::vector<std::string> expected;
+    for (int pass = 0; pass < 4; ++pass) {
+        expected.insert(expected.end(), {test, "pump", "wait: 25"});
+    }
+    expected.push_back(test);
+    EXPECT_EQ(LogBetween("run: " + InFolder("unpack.bat") + " in " + kFolder, "open: "), expected);
+}
+
+// Fault 3: a save that an earlier cycle moved aside and did not store.
+TEST_F(CaptureCycleFaultsTest, StaleTempGzIsKeptUnderAFreeName) {
+    system.PutFile(InFolder("temp.gz"), "stranded save");
+    system.PutFile(InFolder("Morvasket unstored save 1.GM1"), "kept earlier");
+    system.PutFolder(InFolder("Morvasket unstored save 2.GM1"));
+    StartAndSee();
+    cycle.OnTimerSave();
+
+    EXPECT_EQ(system.ContentOf(InFolder("Morvasket unstored save 1.GM1")), "kept earlier");
+    EXPECT_EQ(system.ContentOf(InFolder("Morvasket unstored save 3.GM1")), "stranded save");
+    EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), save);
+    EXPECT_THAT(LogWithoutTests(), Not(Contains("delete: " + InFolder("temp.gz"))));
+    EXPECT_EQ(cycle.State(), CaptureState::Watching);
+}
+
+TEST_F(CaptureCycleFaultsTest, UnpackedFormBesideAStaleTempGzGoesWithIt) {
+    system.PutFile(InFolder("temp.gz"), "stranded save");
+    system.PutFile(InFolder("temp.gm"), "unpacked:stranded save");
+    system.PutFile(InFolder("temp.gzp"), "scratch");
+    StartAndSee();
+    cycle.OnTimerSave();
+
+    EXPECT_THAT(system.FileNamesIn(kFolder), ElementsAre(kArchiveName, "Morvasket unstored save 1.GM1", "gzip.exe"));
+    EXPECT_EQ(system.ContentOf(InFolder("Morvasket unstored save 1.GM1")), "stranded save");
+    // Set aside first, then the scratch and the unpacked copy go.
+    EXPECT_THAT(LogBetween("pump", "rename: " + std::string(kSource)),
+                ElementsAre("exists: " + InFolder("temp.gz"), "exists: " + InFolder("Morvasket unstored save 1.GM1"),
+                            "rename: " + InFolder("temp.gz") + " -> " + InFolder("Morvasket unstored save 1.GM1"),
+                            "exists: " + InFolder("temp.gzp"), "delete: " + InFolder("temp.gzp"),
+                            "exists: " + InFolder("temp.gzp"), "exists: " + InFolder("temp.gm"),
+                            "exists: " + InFolder("temp.gm"), "delete: " + InFolder("temp.gm"),
+                            "exists: " + InFolder("temp.gm")));
+}
+
+TEST_F(CaptureCycleFaultsTest, StaleTempGmAloneIsKeptAsUnpacked) {
+    system.PutFile(InFolder("temp.gm"), "only copy");
+    StartAndSee();
+    cycle.OnTimerSave();
+
+    EXPECT_EQ(system.ContentOf(InFolder("Morvasket unstored save 1 (unpacked).GM1")), "only copy");
+    EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), save);
+}
+
+TEST_F(CaptureCycleFaultsTest, StaleTempGmNeverStandsInForAFailedUnpack) {
+    system.PutFile(InFolder("temp.gm"), SaveData("stale"));
+    system.scriptEnding = FakeSystem::ScriptEnding::FailsToUnpack;
+    StartAndSee();
+
+    const std::string message = ProcessingError<FileOpenError>();
+
+    EXPECT_THAT(message, HasSubstr("\"" + InFolder("temp.gm") + "\""));
+    ExpectHalted("unpacking...  ");
+    EXPECT_EQ(system.ContentOf(InFolder("temp.gz")), save);
+    EXPECT_EQ(system.ContentOf(InFolder("Morvasket unstored save 1 (unpacked).GM1")), SaveData("stale"));
+}
+
+TEST_F(CaptureCycleFaultsTest, StrandedSaveThatCannotBeSetAsideHaltsWithoutLoss) {
+    system.PutFile(InFolder("temp.gz"), "stranded save");
+    system.HoldOpen(InFolder("temp.gz"));
+    StartAndSee();
+
+    const std::string message = ProcessingError<CaptureError>();
+
+    EXPECT_EQ(message, "Cannot set aside the unstored save \"" + InFolder("temp.gz") + "\" as \"" +
+                           InFolder("Morvasket unstored save 1.GM1") +
+                           "\". The process cannot access the file because it is being used by another process");
+    ExpectHalted("unpacking...  ");
+    EXPECT_EQ(system.ContentOf(InFolder("temp.gz")), "stranded save");
+    EXPECT_EQ(system.ContentOf(kSource), save);
+    EXPECT_EQ(system.scriptRuns, 0);
+    // No event runs in this step, however long it tries.
+    EXPECT_EQ(window.pumps, 1);
+    EXPECT_GE(system.now, CaptureLimits::kBusyFileMs);
+}
+
+// Fault 1 for the clearing of the work files: a delete that keeps failing.
+TEST_F(CaptureCycleFaultsTest, WorkFileThatCannotBeDeletedHaltsAfterItsLimit) {
+    system.PutFile(InFolder("temp.gzp"), "scratch");
+    system.HoldOpen(InFolder("temp.gzp"));
+    StartAndSee();
+
+    const std::string message = ProcessingError<CaptureError>();
+
+    EXPECT_EQ(message, "Cannot delete \"" + InFolder("temp.gzp") +
+                           "\". The process cannot access the file because it is being used by another process");
+    ExpectHalted("unpacking...  ");
+    EXPECT_GE(system.now, CaptureLimits::kBusyFileMs);
+    EXPECT_LT(system.now, CaptureLimits::kBusyFileMs + 2 * CaptureLimits::kWaitSliceMs);
+    EXPECT_EQ(window.pumps, 1);
+    EXPECT_EQ(system.ContentOf(kSource), save);
+}
+
+TEST_F(CaptureCycleFaultsTest, WorkFileHeldOpenForAWhileIsDeletedOnceFree) {
+    system.PutFile(InFolder("temp.gzp"), "scratch");
+    system.HoldOpen(InFolder("temp.gzp"), 3);
+    StartAndSee();
+    cycle.OnTimerSave();
+
+    EXPECT_EQ(window.lastSave, kArchiveName);
+    EXPECT_FALSE(system.HasFile(InFolder("temp.gzp")));
+    EXPECT_THAT(window.LogOf("pause: "), ElementsAre("pause: 25", "pause: 25", "pause: 25"));
+}
+
+// Fault 4: a store that fails is reported and loses nothing.
+struct StoreChoice {
+    const char* name;
+    bool unpackSaves;
+    const char* storedWorkFile;
+};
+
+class CaptureCycleStoreFailureTest : public CaptureCycleFaultsTest,
+                                     public ::testing::WithParamInterface<StoreChoice> {};
+
+TEST_P(CaptureCycleStoreFailureTest, NameFileNamesCannotHoldLeavesBothWorkFiles) {
+    window.unpackSaves = GetParam().unpackSaves;
+    window.prefix = "Game?";
+    window.lastSave = "Game 111 [1].GM1";
+    StartAndSee();
+
+    const std::string message = ProcessingError<CaptureError>();
+
+    EXPECT_EQ(message, "Cannot store the save as \"" + InFolder("Game? 321 [3].GM1") +
+                           "\". The filename, directory name, or volume label syntax is incorrect. "
+                           "The save stays in \"" +
+                           InFolder(GetParam().storedWorkFile) + "\".");
+    EXPECT_EQ(cycle.State(), CaptureState::Halted);
+    EXPECT_EQ(window.status, "result saving...  ");
+    EXPECT_EQ(window.lastSave, "Game 111 [1].GM1");
+    EXPECT_EQ(titleRefreshes, 0);
+    EXPECT_FALSE(window.startEnabled);
+    EXPECT_FALSE(window.captureTimerOn);
+    EXPECT_EQ(system.ContentOf(InFolder("temp.gz")), save);
+    EXPECT_EQ(system.ContentOf(InFolder("temp.gm")), "unpacked:" + save);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, CaptureCycleStoreFailureTest,
+                         ::testing::Values(StoreChoice{"Packed", false, "temp.gz"},
+                                           StoreChoice{"Unpacked", true, "temp.gm"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CaptureCycleFaultsTest, TargetHeldOpenForAWhileIsReplacedOnceFree) {
+    system.PutFile(InFolder(kArchiveName), "older save");
+    system.HoldOpen(InFolder(kArchiveName), 2);
+    StartAndSee();
+    cycle.OnTimerSave();
+
+    EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), save);
+    const std::string replace = "replace: " + InFolder("temp.gz") + " -> " + InFolder(kArchiveName);
+    EXPECT_EQ(LogBetween("status: result saving...  ", "delete: "),
+              (std::vector<std::string>{"pump", "exists: " + InFolder(kArchiveName), "pump", replace, "pump",
+                                        "wait: 25", replace, "pump", "wait: 25", replace}));
+    EXPECT_EQ(window.lastSave, kArchiveName);
+}
+
+TEST_F(CaptureCycleFaultsTest, TargetHeldOpenForGoodKeepsTheOlderSaveAndHalts) {
+    system.PutFile(InFolder(kArchiveName), "older save");
+    system.HoldOpen(InFolder(kArchiveName));
+    StartAndSee();
+    const auto start = system.now;
+
+    const std::string message = ProcessingError<CaptureError>();
+
+    EXPECT_EQ(message, "Cannot store the save as \"" + InFolder(kArchiveName) +
+                           "\". The process cannot access the file because it is being used by another process. "
+                           "The save stays in \"" +
+                           InFolder("temp.gz") + "\".");
+    EXPECT_GE(system.now - start, CaptureLimits::kBusyFileMs);
+    EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), "older save");
+    EXPECT_EQ(system.ContentOf(InFolder("temp.gz")), save);
+    EXPECT_TRUE(system.HasFile(InFolder("temp.gm")));
+    EXPECT_EQ(cycle.State(), CaptureState::Halted);
+    EXPECT_EQ(window.lastSave, "No info");
+}
+
+// A prefix that makes the name a work name once Windows drops the trailing
+// blank: the store would otherwise rename the save onto its own work file.
+TEST_F(CaptureCycleFaultsTest, NameThatIsAWorkNameIsNotStored) {
+    const std::string source = InFolder("AUTOSAVE");
+    system.PutFile(source, "no markers");
+    window.sourcePath = source;
+    window.prefix = "temp.gz";
+    StartAndSee();
+
+    const std::string message = ProcessingError<CaptureError>();
+
+    EXPECT_EQ(message, "Cannot store the save as \"" + InFolder("temp.gz ") +
+                           "\". That is the name of a work file of the capture. The save stays in \"" +
+                           InFolder("temp.gz") + "\".");
+    EXPECT_EQ(system.ContentOf(InFolder("temp.gz")), "no markers");
+    EXPECT_TRUE(system.HasFile(InFolder("temp.gm")));
+    EXPECT_THAT(window.LogOf("replace: "), ElementsAre());
+    EXPECT_EQ(cycle.State(), CaptureState::Halted);
+}
+
+// Fault 5: a source file that bears a work name.
+class CaptureCycleWorkNameSourceTest : public CaptureCycleFaultsTest,
+                                       public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CaptureCycleWorkNameSourceTest, IsNeverTouched) {
+    const std::string source = InFolder(GetParam());
+    system.PutFile(source, save);
+    window.sourcePath = source;
+    StartAndSee();
+
+    const std::string message = ProcessingError<CaptureError>();
+
+    EXPECT_EQ(message, "The source file \"" + source +
+                           "\" has the name of a work file of the capture and is left untouched. "
+                           "Choose a save file of another name");
+    ExpectHalted("unpacking...  ");
+    EXPECT_EQ(system.ContentOf(source), save);
+    EXPECT_THAT(window.log, ElementsAre("timer: off", "status: unpacking...  ", "pump"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Source, CaptureCycleWorkNameSourceTest,
+                         ::testing::Values("temp.gz", "TEMP.GZP", "Temp.gm", "gzip.EXE", "Unpack.Bat", "temp.gz."),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c != '\0'; ++c) {
+                                 name += (*c == '.') ? '_' : *c;
+                             }
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace morvasket::testing

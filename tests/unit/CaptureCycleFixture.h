@@ -1,0 +1,124 @@
+// The capture cycle over the recording window and the in-memory system: a save
+// folder with the game's source file, the companions beside the program, and
+// save data that the scanner names "321 [3]". The window's waits advance the
+// fake clock, and window and system write one shared log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/CaptureCycle.h"
+#include "fakes/FakeSystem.h"
+#include "fakes/RecordingWindow.h"
+
+namespace morvasket::testing {
+
+// A recording window whose waits let the fake time pass.
+class ClockedWindow : public RecordingWindow {
+public:
+    FakeSystem* clock = nullptr;
+    void WaitForEvents(unsigned milliseconds) override {
+        RecordingWindow::WaitForEvents(milliseconds);
+        if (clock != nullptr) {
+            clock->Advance(milliseconds);
+        }
+    }
+};
+
+// Save data with one player marker (player byte 2, so " [3]") in the first
+// window and the date marker in the second, with date bytes 1, 2 and 3, which
+// the scan puts together as "321".
+inline std::string SaveData(const std::string& filler = "H3SVG") {
+    std::string data(600, '\0');
+    data.replace(0, filler.size(), filler);
+    data.replace(10, 3, "CK@");
+    data[10 + 54] = 2;
+    const std::size_t date = 300;
+    data[date] = '@';
+    for (std::size_t i = 1; i <= 156; ++i) {
+        data[date + i] = static_cast<char>(0xFF);
+    }
+    data[date + 168] = 1;
+    data[date + 170] = 2;
+    data[date + 172] = 3;
+    return data;
+}
+
+class CaptureCycleFixture : public ::testing::Test {
+protected:
+    static constexpr const char* kFolder = "C:\\Games\\Heroes3\\games\\";
+    static constexpr const char* kSource = "C:\\Games\\Heroes3\\games\\AUTOSAVE.GM1";
+    static constexpr const char* kProgramFolder = "C:\\Program Files\\Morvasket\\";
+    static constexpr const char* kArchiveName = "Game 321 [3].GM1";
+
+    ClockedWindow window;
+    FakeSystem system{&window.log};
+    int titleRefreshes = 0;
+    CaptureCycle cycle{window, system, system, DefaultCodePage(), [this] {
+                           ++titleRefreshes;
+                           window.log.push_back("refresh titles");
+                       }};
+    const std::string save = SaveData();
+
+    CaptureCycleFixture() {
+        window.clock = &system;
+        window.executablePath = std::string(kProgramFolder) + "morvasket.exe";
+        window.sourcePath = kSource;
+        window.prefix = "Game";
+        system.PutFile(std::string(kProgramFolder) + "asc2exe.tmp", "gzip program");
+        system.PutFile(std::string(kProgramFolder) + "asc2bat.tmp", "unpack script");
+        system.PutFile(kSource, save);
+    }
+
+    static std::string InFolder(const std::string& name) { return kFolder + name; }
+
+    // Capture switched on and the source file seen: the next tick processes it.
+    void StartAndSee() {
+        cycle.StartClick();
+        cycle.OnTimerSave();
+        ASSERT_TRUE(cycle.SavePending());
+        window.log.clear();
+        window.pumps = 0;
+        window.waits = 0;
+    }
+
+    // The message of the error that the processing tick raises; fails the test without one.
+    template <typename Error>
+    std::string ProcessingError() {
+        try {
+            cycle.OnTimerSave();
+        } catch (const Error& e) {
+            return e.what();
+        }
+        ADD_FAILURE() << "the tick raised no error";
+        return {};
+    }
+
+    // The log without the existence tests.
+    std::vector<std::string> LogWithoutTests() const {
+        std::vector<std::string> out;
+        for (const auto& line : window.log) {
+            if (line.rfind("exists: ", 0) != 0) {
+                out.push_back(line);
+            }
+        }
+        return out;
+    }
+
+    // The Halted row: timer off, nothing pending, `Start` disabled reading
+    // "Stop", the status text as it was, `LastSave` untouched, no titles refreshed.
+    void ExpectHalted(const std::string& status) {
+        EXPECT_EQ(cycle.State(), CaptureState::Halted);
+        EXPECT_FALSE(window.captureTimerOn);
+        EXPECT_FALSE(cycle.SavePending());
+        EXPECT_FALSE(window.startEnabled);
+        EXPECT_EQ(window.startCaption, "Stop");
+        EXPECT_EQ(window.status, status);
+        EXPECT_EQ(window.lastSave, "No info");
+        EXPECT_EQ(titleRefreshes, 0);
+    }
+};
+
+}  // namespace morvasket::testing

@@ -1,0 +1,320 @@
+// The capture cycle's states, the order of a processing tick, its texts and
+// event pumps, the stored save, and the errors that halt the capture.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "CaptureCycleFixture.h"
+#include "platform/Errors.h"
+
+namespace morvasket::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class CaptureCycleTest : public CaptureCycleFixture {};
+
+TEST_F(CaptureCycleTest, StartClickSwitchesCaptureOnAndOff) {
+    EXPECT_EQ(cycle.State(), CaptureState::Stopped);
+
+    cycle.StartClick();
+    EXPECT_EQ(cycle.State(), CaptureState::Watching);
+    EXPECT_TRUE(window.captureTimerOn);
+    EXPECT_EQ(window.startCaption, "Stop");
+    EXPECT_FALSE(cycle.SavePending());
+
+    cycle.StartClick();
+    EXPECT_EQ(cycle.State(), CaptureState::Stopped);
+    EXPECT_FALSE(window.captureTimerOn);
+    EXPECT_EQ(window.startCaption, "Start");
+
+    cycle.StartClick();
+    EXPECT_EQ(cycle.State(), CaptureState::Watching);
+    EXPECT_THAT(window.log, ElementsAre("timer: on", "caption: Stop", "timer: off", "caption: Start", "timer: on",
+                                        "caption: Stop"));
+}
+
+TEST_F(CaptureCycleTest, DetectionSettlesAndLetsNoEventRun) {
+    cycle.StartClick();
+    window.log.clear();
+
+    cycle.OnTimerSave();
+
+    EXPECT_EQ(cycle.State(), CaptureState::Settling);
+    EXPECT_TRUE(cycle.SavePending());
+    EXPECT_THAT(window.log, ElementsAre(std::string("exists: ") + kSource, "start: disabled",
+                                        "status: waiting for 5 sec...  "));
+    EXPECT_TRUE(window.captureTimerOn);
+    EXPECT_EQ(window.startCaption, "Stop");
+    // Left alone for one more period.
+    EXPECT_TRUE(system.HasFile(kSource));
+}
+
+struct AbsentSource {
+    const char* name;
+    const char* path;
+};
+
+class CaptureCycleAbsentSourceTest : public CaptureCycleFixture, public ::testing::WithParamInterface<AbsentSource> {};
+
+TEST_P(CaptureCycleAbsentSourceTest, KeepsWatchingAndTouchesNothing) {
+    system.PutFolder("C:\\Games\\Heroes3\\games");
+    window.sourcePath = GetParam().path;
+    cycle.StartClick();
+    window.log.clear();
+
+    cycle.OnTimerSave();
+    cycle.OnTimerSave();
+
+    EXPECT_EQ(cycle.State(), CaptureState::Watching);
+    EXPECT_FALSE(cycle.SavePending());
+    EXPECT_TRUE(window.startEnabled);
+    EXPECT_EQ(window.status, "");
+    const std::string test = std::string("exists: ") + GetParam().path;
+    EXPECT_THAT(window.log, ElementsAre(test, test));
+    EXPECT_TRUE(system.HasFile(kSource));
+}
+
+INSTANTIATE_TEST_SUITE_P(Detection, CaptureCycleAbsentSourceTest,
+                         ::testing::Values(AbsentSource{"Empty", ""},
+                                           AbsentSource{"Missing", "C:\\Games\\Heroes3\\games\\NEWGAME.GM1"},
+                                           AbsentSource{"Folder", "C:\\Games\\Heroes3\\games"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CaptureCycleTest, OneProcessingTickRunsEveryStepInOrder) {
+    system.scriptPolls = 1;
+    StartAndSee();
+
+    cycle.OnTimerSave();
+
+    const std::string f = kFolder;
+    const std::string p = kProgramFolder;
+    EXPECT_THAT(window.log,
+                ElementsAre("timer: off", "status: unpacking...  ", "pump",
+                            // stale work files
+                            "exists: " + f + "temp.gz", "exists: " + f + "temp.gzp", "exists: " + f + "temp.gm",
+                            // the source moved aside, the companions copied, the script run by its full path
+                            "rename: " + f + "AUTOSAVE.GM1 -> " + f + "temp.gz",
+                            "copy: " + p + "asc2exe.tmp -> " + f + "gzip.exe",
+                            "copy: " + p + "asc2bat.tmp -> " + f + "unpack.bat",
+                            "run: " + f + "unpack.bat in " + f,
+                            // the wait: test, events, sleep; then the test that finds it gone
+                            "exists: " + f + "unpack.bat", "pump", "wait: 25", "exists: " + f + "unpack.bat",
+                            // the scan
+                            "open: " + f + "temp.gm", "status: searching for player...  ", "pump",
+                            "status: searching for game date...  ", "pump", "pump",
+                            // the store
+                            "status: result saving...  ", "pump", "exists: " + f + kArchiveName,
+                            "replace: " + f + "temp.gz -> " + f + kArchiveName, "delete: " + f + "temp.gm",
+                            std::string("lastsave: ") + kArchiveName, "refresh titles", "status: ", "timer: on",
+                            "start: enabled"));
+}
+
+TEST_F(CaptureCycleTest, StoredPackedSaveIsWhatTheGameWrote) {
+    StartAndSee();
+    cycle.OnTimerSave();
+
+    EXPECT_EQ(cycle.State(), CaptureState::Watching);
+    EXPECT_THAT(system.FileNamesIn(kFolder), ElementsAre(kArchiveName, "gzip.exe"));
+    EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), save);
+    EXPECT_EQ(window.lastSave, kArchiveName);
+    EXPECT_EQ(window.status, "");
+    EXPECT_TRUE(window.captureTimerOn);
+    EXPECT_TRUE(window.startEnabled);
+    EXPECT_EQ(window.startCaption, "Stop");
+    EXPECT_FALSE(cycle.SavePending());
+    EXPECT_EQ(titleRefreshes, 1);
+}
+
+TEST_F(CaptureCycleTest, StoredUnpackedSaveIsTheScriptsResult) {
+    window.unpackSaves = true;
+    StartAndSee();
+    cycle.OnTimerSave();
+
+    EXPECT_THAT(system.FileNamesIn(kFolder), ElementsAre(kArchiveName, "gzip.exe"));
+    EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), "unpacked:" + save);
+    EXPECT_THAT(LogWithoutTests(), ::testing::Contains("delete: " + InFolder("temp.gz")));
+}
+
+TEST_F(CaptureCycleTest, OlderSaveOfTheSameNameIsReplacedInOneStep) {
+    system.PutFile(InFolder(kArchiveName), "older save");
+    StartAndSee();
+    cycle.OnTimerSave();
+
+    EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), save);
+    // Events run once while the older save is there; it is never deleted on its own.
+    const auto log = LogWithoutTests();
+    EXPECT_THAT(log, ::testing::Not(::testing::Contains("delete: " + InFolder(kArchiveName))));
+    const auto replace = std::find(log.begin(), log.end(), "replace: " + InFolder("temp.gz") + " -> " +
+                                                               InFolder(kArchiveName));
+    ASSERT_NE(replace, log.end());
+    // Step 16's pump, then one more while the older save is there.
+    EXPECT_EQ(*(replace - 1), "pump");
+    EXPECT_EQ(*(replace - 2), "pump");
+    EXPECT_EQ(*(replace - 3), "status: result saving...  ");
+}
+
+TEST_F(CaptureCycleTest, SourceWithoutExtensionGivesNameWithoutOne) {
+    const std::string source = InFolder("AUTOSAVE");
+    system.PutFile(source, save);
+    window.sourcePath = source;
+    StartAndSee();
+    cycle.OnTimerSave();
+
+    EXPECT_EQ(window.lastSave, "Game 321 [3]");
+    EXPECT_TRUE(system.HasFile(InFolder("Game 321 [3]")));
+}
+
+TEST_F(CaptureCycleTest, SeenAtTheFirstTickAndProcessedAtTheSecond) {
+    cycle.StartClick();
+    cycle.OnTimerSave();
+    EXPECT_TRUE(system.HasFile(kSource));
+    EXPECT_EQ(cycle.State(), CaptureState::Settling);
+    cycle.OnTimerSave();
+    EXPECT_FALSE(system.HasFile(kSource));
+    EXPECT_EQ(window.lastSave, kArchiveName);
+    // The next tick watches again and finds nothing until the game writes anew.
+    window.log.clear();
+    cycle.OnTimerSave();
+    EXPECT_EQ(cycle.State(), CaptureState::Watching);
+    EXPECT_THAT(window.log, ElementsAre(std::string("exists: ") + kSource));
+}
+
+TEST_F(CaptureCycleTest, ProcessingStateHoldsWhileEventsRun) {
+    StartAndSee();
+    std::vector<std::pair<CaptureState, bool>> seen;
+    window.onPump = [&](int) {
+        seen.emplace_back(cycle.State(), cycle.SavePending());
+        EXPECT_FALSE(window.captureTimerOn);
+        EXPECT_FALSE(window.startEnabled);
+    };
+    cycle.OnTimerSave();
+
+    ASSERT_GE(seen.size(), 2u);
+    // Pending up to step 6, after the first pump.
+    EXPECT_EQ(seen.front(), std::make_pair(CaptureState::Processing, true));
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i], std::make_pair(CaptureState::Processing, false)) << "pump " << i + 1;
+    }
+    EXPECT_EQ(cycle.State(), CaptureState::Watching);
+}
+
+TEST_F(CaptureCycleTest, PromptsTypedDuringTheTickCountForThisSave) {
+    window.prefix = "Old";
+    StartAndSee();
+    // The last pump before the name is composed is the one after "result saving...  ";
+    // a prefix typed during the scan and a click on "Unpack saves" there both count.
+    window.onPump = [&](int) {
+        if (window.status == "searching for game date...  ") {
+            window.prefix = "Typed";
+        }
+        if (window.status == "result saving...  ") {
+            window.unpackSaves = true;
+        }
+    };
+    cycle.OnTimerSave();
+
+    EXPECT_EQ(window.lastSave, "Typed 321 [3].GM1");
+    EXPECT_EQ(system.ContentOf(InFolder("Typed 321 [3].GM1")), "unpacked:" + save);
+}
+
+TEST_F(CaptureCycleTest, BrowseAtTheFirstPumpChoosesTheFileOfThisCycle) {
+    const std::string other = "D:\\Other\\NEWGAME.GM2";
+    system.PutFile(other, save);
+    StartAndSee();
+    window.onPump = [&](int pump) {
+        if (pump == 1) {
+            window.sourcePath = other;
+        } else {
+            window.sourcePath = kSource;  // later changes count from the next detection
+        }
+    };
+    cycle.OnTimerSave();
+
+    EXPECT_EQ(window.lastSave, "Game 321 [3].GM2");
+    EXPECT_TRUE(system.HasFile("D:\\Other\\Game 321 [3].GM2"));
+    EXPECT_TRUE(system.HasFile(kSource));
+}
+
+// A code page with double-byte characters: 0x81 starts one, and its second
+// byte may be "\", which must not be taken for a separator.
+class LeadByte81 final : public CodePage {
+public:
+    bool IsLeadByte(unsigned char byte) const override { return byte == 0x81; }
+};
+
+TEST_F(CaptureCycleTest, FoldersFollowTheGivenCodePage) {
+    LeadByte81 codePage;
+    CaptureCycle dbcsCycle(window, system, system, codePage);
+    const std::string source = "C:\\Saves\\\x81\\save.GM1";
+    system.PutFile(source, save);
+    window.sourcePath = source;
+    dbcsCycle.StartClick();
+    dbcsCycle.OnTimerSave();
+    dbcsCycle.OnTimerSave();
+
+    EXPECT_TRUE(system.HasFile("C:\\Saves\\Game 321 [3].GM1"));
+    EXPECT_TRUE(system.HasFile("C:\\Saves\\gzip.exe"));
+}
+
+TEST_F(CaptureCycleTest, MissingUnpackedSaveHaltsWithTheFileOpenError) {
+    system.scriptEnding = FakeSystem::ScriptEnding::FailsToUnpack;
+    StartAndSee();
+
+    const std::string message = ProcessingError<FileOpenError>();
+
+    EXPECT_EQ(message, "Cannot open file \"" + InFolder("temp.gm") + "\". The system cannot find the file specified");
+    ExpectHalted("unpacking...  ");
+    // Nothing done is undone: the save lies in "temp.gz".
+    EXPECT_EQ(system.ContentOf(InFolder("temp.gz")), save);
+    // The timer stays off, so no further tick comes; the shell has nothing to call.
+    EXPECT_THAT(window.LogOf("timer:"), ElementsAre("timer: off"));
+}
+
+TEST_F(CaptureCycleTest, SourceThatVanishedBeforeProcessingGivesTheFileOpenError) {
+    StartAndSee();
+    ASSERT_EQ(system.RemoveFile(kSource).outcome, FileOpResult::Outcome::Done);
+
+    const std::string message = ProcessingError<FileOpenError>();
+
+    EXPECT_THAT(message, HasSubstr(InFolder("temp.gm")));
+    ExpectHalted("unpacking...  ");
+    EXPECT_EQ(system.scriptRuns, 1);
+}
+
+TEST_F(CaptureCycleTest, MissingScriptCompanionEndsTheWaitAtOnce) {
+    ASSERT_EQ(system.RemoveFile(std::string(kProgramFolder) + "asc2bat.tmp").outcome, FileOpResult::Outcome::Done);
+    StartAndSee();
+
+    const std::string message = ProcessingError<FileOpenError>();
+
+    EXPECT_THAT(message, HasSubstr(InFolder("temp.gm")));
+    EXPECT_EQ(system.scriptRuns, 0);
+    EXPECT_EQ(window.waits, 0);
+    ExpectHalted("unpacking...  ");
+    EXPECT_EQ(system.ContentOf(InFolder("temp.gz")), save);
+}
+
+TEST_F(CaptureCycleTest, PumpsOnlyWhereEventsMayRun) {
+    system.scriptPolls = 3;
+    system.PutFile(InFolder(kArchiveName), "older save");
+    StartAndSee();
+    std::vector<std::string> statusAtPump;
+    window.onPump = [&](int) { statusAtPump.push_back(window.status); };
+    cycle.OnTimerSave();
+
+    EXPECT_THAT(statusAtPump, ElementsAre(
+                                  // step 3
+                                  "unpacking...  ",
+                                  // step 13, once a pass while the script runs
+                                  "unpacking...  ", "unpacking...  ", "unpacking...  ",
+                                  // the scan
+                                  "searching for player...  ", "searching for game date...  ",
+                                  "searching for game date...  ",
+                                  // step 16, and step 18 while the older save is there
+                                  "result saving...  ", "result saving...  "));
+    EXPECT_EQ(window.waits, 3);
+}
+
+}  // namespace
+}  // namespace morvasket::testing

@@ -1,0 +1,212 @@
+// The in-memory file system and fake script of the capture cycle's tests.
+#include "fakes/FakeSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Errors.h"
+
+namespace morvasket::testing {
+namespace {
+
+FileOpResult Fail(FileOpResult::Outcome outcome, const char* text) { return {outcome, text}; }
+
+// Characters no Windows file name can hold (":" after the drive letter aside).
+bool HoldsBadCharacter(const std::string& path) { return path.find_first_of("?*|<>\"") != std::string::npos; }
+
+class MemoryFile final : public ReadOnlyFile {
+public:
+    explicit MemoryFile(std::string data) : data_(std::move(data)) {}
+    std::uint64_t Size() const override { return data_.size(); }
+    std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
+        if (offset >= data_.size()) {
+            return 0;
+        }
+        const std::size_t n = std::min<std::size_t>(count, data_.size() - static_cast<std::size_t>(offset));
+        std::memcpy(buffer, data_.data() + offset, n);
+        return n;
+    }
+
+private:
+    std::string data_;
+};
+
+}  // namespace
+
+FakeSystem::FakeSystem(std::vector<std::string>* log) : log_(log ? log : &ownLog) {}
+
+std::string FakeSystem::Key(const std::string& path) {
+    std::string key = path;
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    return key;
+}
+
+void FakeSystem::Log(const std::string& line) { log_->push_back(line); }
+
+void FakeSystem::PutFile(const std::string& path, const std::string& content) {
+    auto& file = files_[Key(path)];
+    if (file.path.empty()) {
+        file.path = path;
+    }
+    file.content = content;
+}
+
+void FakeSystem::PutFolder(const std::string& path) { folders_.insert(Key(path)); }
+
+bool FakeSystem::HasFile(const std::string& path) const { return files_.count(Key(path)) != 0; }
+
+std::string FakeSystem::ContentOf(const std::string& path) const {
+    const auto it = files_.find(Key(path));
+    if (it == files_.end()) {
+        ADD_FAILURE() << "no file " << path;
+        return {};
+    }
+    return it->second.content;
+}
+
+std::vector<std::string> FakeSystem::FileNamesIn(const std::string& folder) const {
+    std::vector<std::string> names;
+    const std::string prefix = Key(folder);
+    for (const auto& [key, file] : files_) {
+        if (key.rfind(prefix, 0) == 0 && key.find('\\', prefix.size()) == std::string::npos) {
+            names.push_back(file.path.substr(folder.size()));
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void FakeSystem::HoldOpen(const std::string& path, int times) { heldOpen_[Key(path)] = times; }
+
+bool FakeSystem::TakeHeldOpen(const std::string& path) {
+    const auto it = heldOpen_.find(Key(path));
+    if (it == heldOpen_.end() || it->second == 0) {
+        return false;
+    }
+    if (it->second > 0) {
+        --it->second;
+    }
+    return true;
+}
+
+bool FakeSystem::FileExists(const std::string& path) {
+    Log("exists: " + path);
+    now += msPerExistenceTest;
+    if (scriptRunning_ && Key(path) == Key(scriptPath_)) {
+        if (scriptPollsLeft_ <= 0) {
+            EndScript();
+        } else {
+            --scriptPollsLeft_;
+        }
+    }
+    return HasFile(path);
+}
+
+void FakeSystem::EndScript() {
+    if (scriptEnding == ScriptEnding::NeverEnds) {
+        return;
+    }
+    scriptRunning_ = false;
+    const std::string packed = scriptFolder_ + "temp.gz";
+    if (scriptEnding == ScriptEnding::Unpacks && HasFile(packed)) {
+        PutFile(scriptFolder_ + "temp.gm", unpack(ContentOf(packed)));
+    }
+    files_.erase(Key(scriptPath_));
+}
+
+FileOpResult FakeSystem::RemoveFile(const std::string& path) {
+    Log("delete: " + path);
+    if (!HasFile(path)) {
+        return Fail(FileOpResult::Outcome::Failed, kNotFoundText);
+    }
+    if (TakeHeldOpen(path)) {
+        return Fail(FileOpResult::Outcome::InUse, kInUseText);
+    }
+    files_.erase(Key(path));
+    return {};
+}
+
+FileOpResult FakeSystem::RenameFile(const std::string& from, const std::string& to) {
+    Log("rename: " + from + " -> " + to);
+    if (HoldsBadCharacter(to)) {
+        return Fail(FileOpResult::Outcome::Failed, kBadNameText);
+    }
+    if (!HasFile(from)) {
+        return Fail(FileOpResult::Outcome::Failed, kNotFoundText);
+    }
+    if (HasFile(to) || folders_.count(Key(to)) != 0) {
+        return Fail(FileOpResult::Outcome::TargetExists, kExistsText);
+    }
+    if (TakeHeldOpen(from)) {
+        return Fail(FileOpResult::Outcome::InUse, kInUseText);
+    }
+    const std::string content = files_[Key(from)].content;
+    files_.erase(Key(from));
+    PutFile(to, content);
+    return {};
+}
+
+FileOpResult FakeSystem::RenameReplacing(const std::string& from, const std::string& to) {
+    Log("replace: " + from + " -> " + to);
+    if (HoldsBadCharacter(to)) {
+        return Fail(FileOpResult::Outcome::Failed, kBadNameText);
+    }
+    if (!HasFile(from)) {
+        return Fail(FileOpResult::Outcome::Failed, kNotFoundText);
+    }
+    if (folders_.count(Key(to)) != 0) {
+        return Fail(FileOpResult::Outcome::InUse, "Access is denied.\r\n");
+    }
+    if (TakeHeldOpen(from) || (HasFile(to) && TakeHeldOpen(to))) {
+        return Fail(FileOpResult::Outcome::InUse, kInUseText);
+    }
+    const std::string content = files_[Key(from)].content;
+    files_.erase(Key(from));
+    files_.erase(Key(to));
+    PutFile(to, content);
+    return {};
+}
+
+FileOpResult FakeSystem::CopyReplacing(const std::string& from, const std::string& to) {
+    Log("copy: " + from + " -> " + to);
+    if (!HasFile(from)) {
+        return Fail(FileOpResult::Outcome::Failed, kNotFoundText);
+    }
+    if (HasFile(to) && TakeHeldOpen(to)) {
+        return Fail(FileOpResult::Outcome::InUse, kInUseText);
+    }
+    PutFile(to, ContentOf(from));
+    return {};
+}
+
+FileOpResult FakeSystem::RunScript(const std::string& scriptPath, const std::string& workingFolder) {
+    Log("run: " + scriptPath + " in " + workingFolder);
+    if (!HasFile(scriptPath)) {
+        return Fail(FileOpResult::Outcome::Failed, kNotFoundText);
+    }
+    ++scriptRuns;
+    scriptRunning_ = true;
+    scriptPath_ = scriptPath;
+    scriptFolder_ = workingFolder;
+    scriptPollsLeft_ = scriptPolls;
+    return {};
+}
+
+void FakeSystem::Pause(unsigned milliseconds) {
+    Log("pause: " + std::to_string(milliseconds));
+    now += milliseconds;
+}
+
+std::unique_ptr<ReadOnlyFile> FakeSystem::OpenExclusive(const std::string& path) {
+    Log("open: " + path);
+    const auto it = files_.find(Key(path));
+    if (it == files_.end()) {
+        throw FileOpenError(path, kNotFoundText);
+    }
+    return std::make_unique<MemoryFile>(it->second.content);
+}
+
+}  // namespace morvasket::testing

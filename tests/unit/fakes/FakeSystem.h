@@ -1,0 +1,94 @@
+// An in-memory file system for the capture cycle's tests, with a fake unpack
+// script and a fake clock. Paths are compared with letter case ignored, as on
+// Windows. Every operation is appended, as one line, to a log that a test can
+// share with the RecordingWindow ("exists: <path>", "rename: <a> -> <b>", ...),
+// so one list shows the order of a whole tick.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/ReadOnlyFile.h"
+#include "platform/SystemOps.h"
+
+namespace morvasket::testing {
+
+class FakeSystem final : public SystemOps, public FileOpener {
+public:
+    static constexpr const char* kNotFoundText = "The system cannot find the file specified.\r\n";
+    static constexpr const char* kInUseText =
+        "The process cannot access the file because it is being used by another process.\r\n";
+    static constexpr const char* kExistsText = "Cannot create a file when that file already exists.\r\n";
+    static constexpr const char* kBadNameText = "The filename, directory name, or volume label syntax is incorrect.\r\n";
+
+    // `log` receives the operations; without one they go to `ownLog`.
+    explicit FakeSystem(std::vector<std::string>* log = nullptr);
+
+    void PutFile(const std::string& path, const std::string& content);
+    void PutFolder(const std::string& path);
+    bool HasFile(const std::string& path) const;
+    // The content of a file; a test failure and "" when there is none.
+    std::string ContentOf(const std::string& path) const;
+    // The bare names of the files in `folder` (with its trailing "\"), sorted.
+    std::vector<std::string> FileNamesIn(const std::string& folder) const;
+
+    // Another process holds `path` open: deleting it, renaming it or renaming
+    // over it fails with InUse the next `times` times (-1: for good).
+    void HoldOpen(const std::string& path, int times = -1);
+
+    // How the script ends once started: it writes "temp.gm" from "temp.gz"
+    // through `unpack` and deletes itself; deletes itself without writing
+    // anything; or never ends.
+    enum class ScriptEnding { Unpacks, FailsToUnpack, NeverEnds };
+    ScriptEnding scriptEnding = ScriptEnding::Unpacks;
+    // Existence tests of the running script that still find it before it ends.
+    int scriptPolls = 2;
+    std::function<std::string(const std::string&)> unpack = [](const std::string& packed) {
+        return "unpacked:" + packed;
+    };
+    int scriptRuns = 0;
+
+    // The clock: `now` in ms; each existence test costs `msPerExistenceTest`, a pause its length.
+    std::uint64_t now = 0;
+    unsigned msPerExistenceTest = 0;
+    void Advance(unsigned milliseconds) { now += milliseconds; }
+
+    std::vector<std::string> ownLog;
+
+    bool FileExists(const std::string& path) override;
+    FileOpResult RemoveFile(const std::string& path) override;
+    FileOpResult RenameFile(const std::string& from, const std::string& to) override;
+    FileOpResult RenameReplacing(const std::string& from, const std::string& to) override;
+    FileOpResult CopyReplacing(const std::string& from, const std::string& to) override;
+    FileOpResult RunScript(const std::string& scriptPath, const std::string& workingFolder) override;
+    std::uint64_t MonotonicMs() override { return now; }
+    void Pause(unsigned milliseconds) override;
+    std::unique_ptr<ReadOnlyFile> OpenExclusive(const std::string& path) override;
+
+private:
+    struct File {
+        std::string path;  // as first written
+        std::string content;
+    };
+
+    static std::string Key(const std::string& path);
+    void Log(const std::string& line);
+    bool TakeHeldOpen(const std::string& path);
+    void EndScript();
+
+    std::vector<std::string>* log_;
+    std::map<std::string, File> files_;
+    std::set<std::string> folders_;
+    std::map<std::string, int> heldOpen_;
+
+    bool scriptRunning_ = false;
+    std::string scriptPath_;
+    std::string scriptFolder_;
+    int scriptPollsLeft_ = 0;
+};
+
+}  // namespace morvasket::testing
