@@ -16,9 +16,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Unpacks a whole gzip file held in memory. Throws GzipError when the data is
-// not gzip, is corrupt or truncated, or its ISIZE does not match.
-// `crcMismatch`, when given, tells whether the stored CRC-32 was wrong.
+// Unpacks a whole gzip file held in memory, every member of it; zero bytes
+// after the last member are ignored. Throws GzipError when the data is not
+// gzip, is corrupt or truncated, a member's ISIZE does not match, or other
+// bytes follow the last member. `crcMismatch`, when given, tells whether a
+// stored CRC-32 was wrong. GzipUnpacker.h has the streaming form.
 std::vector<unsigned char> GunzipBuffer(std::span<const unsigned char> data, bool* crcMismatch = nullptr);
 
 }  // namespace morvasket::gzip

@@ -1,0 +1,19 @@
+@echo off
+rem Morvasket's unpack script, run hidden as "unpack.bat" in the save's folder:
+rem it unpacks temp.gz of its own folder into temp.gm with gzip.exe of that
+rem folder, leaves temp.gz as it is, and deletes itself as its very last act.
+rem Every path is built from the script's own folder, never the working folder.
+setlocal
+set "here=%~dp0"
+rem The data goes to a scratch file first, so that only a complete unpack
+rem becomes temp.gm. With -f a save written unpacked is copied through as it
+rem is and kept; gzip data that is corrupt or truncated still fails.
+if exist "%here%temp.gzp" del /f /q "%here%temp.gzp"
+"%here%gzip.exe" -dcf "%here%temp.gz" > "%here%temp.gzp"
+rem Failure is any exit status but 0, negative ones (a crash) included.
+if errorlevel 1 goto tidy
+if not errorlevel 0 goto tidy
+move /y "%here%temp.gzp" "%here%temp.gm" > nul
+:tidy
+if exist "%here%temp.gzp" del /f /q "%here%temp.gzp"
+del "%~f0" & exit /b
