@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/Errors.h"
 #include "platform/ReadOnlyFile.h"
@@ -59,6 +60,12 @@ std::uint64_t SizeOf(std::FILE* file) {
 }  // namespace
 
 std::unique_ptr<ReadOnlyFile> StdFileOpener::OpenExclusive(const std::string& path) {
+    // A folder opens as a stream of unreadable data with an absurd size on
+    // some systems; it is no file to read.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        throw FileOpenError(path, std::strerror(EISDIR));
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         throw FileOpenError(path, std::strerror(errno));
