@@ -93,6 +93,7 @@ public:
     }
     UniqueFind(const UniqueFind&) = delete;
     UniqueFind& operator=(const UniqueFind&) = delete;
+    HANDLE get() const { return h_; }
     explicit operator bool() const { return h_ != INVALID_HANDLE_VALUE; }
 
 private:

@@ -1,0 +1,266 @@
+// The capture cycle on the real system with the real companions under Wine:
+// real saves stored packed and unpacked, an older save replaced, the errors of
+// a failed unpack, and the mended faults that need the real file system.
+#include <windows.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "CaptureWineSupport.h"
+#include "HeadlessWindow.h"
+#include "Gunzip.h"
+#include "engine/CaptureCycle.h"
+#include "platform/Errors.h"
+#include "platform/win32/UniqueHandle.h"
+#include "platform/win32/Win32CodePage.h"
+#include "platform/win32/Win32FileOpener.h"
+#include "platform/win32/Win32SystemOps.h"
+
+namespace morvasket::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+Bytes Inflated(const Bytes& packed) { return gzip::GunzipBuffer(packed); }
+
+class CaptureOnWineTest : public ::testing::Test {
+protected:
+    TempSaveFolder folder;
+    HeadlessWindow window;
+    win32::Win32SystemOps system;
+    win32::Win32FileOpener files;
+    win32::Win32CodePage codePage;
+    CaptureCycle cycle{window, system, files, codePage};
+
+    CaptureOnWineTest() {
+        window.executablePath = BinFolder() + "morvasket.exe";
+        window.prefix = "Game";
+    }
+
+    // Writes `bytes` as the game's save file `name` and shows it in `filename`.
+    void PutSource(const Bytes& bytes, const std::string& name = "AUTOSAVE.GM1") {
+        WriteBytes(folder / name, bytes);
+        window.sourcePath = folder / name;
+    }
+
+    void StartAndSee() {
+        if (!window.captureTimerOn) {
+            cycle.StartClick();
+        }
+        cycle.OnTimerSave();
+        ASSERT_TRUE(cycle.SavePending()) << "the source file was not seen";
+    }
+
+    void Capture() {
+        StartAndSee();
+        cycle.OnTimerSave();
+        ASSERT_EQ(cycle.State(), CaptureState::Watching);
+    }
+
+    template <typename Error>
+    std::string ProcessingError() {
+        try {
+            cycle.OnTimerSave();
+        } catch (const Error& e) {
+            return e.what();
+        }
+        ADD_FAILURE() << "the tick raised no error";
+        return {};
+    }
+
+    void ExpectHalted(const std::string& status) {
+        EXPECT_EQ(cycle.State(), CaptureState::Halted);
+        EXPECT_FALSE(window.captureTimerOn);
+        EXPECT_FALSE(window.startEnabled);
+        EXPECT_EQ(window.startCaption, "Stop");
+        EXPECT_FALSE(cycle.SavePending());
+        EXPECT_EQ(window.status, status);
+        EXPECT_EQ(window.lastSave, "No info");
+    }
+};
+
+struct RealCapture {
+    const char* save;
+    bool unpackSaves;
+};
+
+class CaptureRealSaveTest : public CaptureOnWineTest, public ::testing::WithParamInterface<RealCapture> {};
+
+TEST_P(CaptureRealSaveTest, IsStoredByteForByte) {
+    const Bytes packed = ReadBytes(RealSavePath(GetParam().save));
+    const std::string fixture = GetParam().save;
+    const std::string extension = fixture.substr(fixture.rfind('.'));
+    PutSource(packed, "MYSAVE" + extension);
+    window.unpackSaves = GetParam().unpackSaves;
+
+    Capture();
+
+    EXPECT_THAT(window.lastSave, StartsWith("Game "));
+    EXPECT_THAT(window.lastSave, ::testing::EndsWith(extension));
+    EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{window.lastSave, "gzip.exe"}));
+    const Bytes stored = ReadBytes(folder / window.lastSave);
+    if (GetParam().unpackSaves) {
+        EXPECT_TRUE(stored == Inflated(packed)) << "the stored save is not the inflated data";
+    } else {
+        EXPECT_TRUE(stored == packed) << "the stored save is not what the game wrote";
+    }
+    EXPECT_EQ(ReadBytes(folder / "gzip.exe"), ReadBytes(BinFolder() + "asc2exe.tmp"));
+    EXPECT_EQ(window.status, "");
+    EXPECT_TRUE(window.startEnabled);
+    EXPECT_TRUE(window.captureTimerOn);
+    EXPECT_THAT(window.statusTexts, ::testing::IsSupersetOf({"unpacking...  ", "result saving...  "}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, CaptureRealSaveTest,
+                         ::testing::Values(RealCapture{"codingdawn_AUTOSAVE.GM1", false},
+                                           RealCapture{"justguest_save_1.CGM", true},
+                                           RealCapture{"mhoffmann1_244.GM2", true},
+                                           RealCapture{"podolinskye_rt.GM1", false}),
+                         [](const auto& info) {
+                             std::string name = info.param.save;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name + (info.param.unpackSaves ? "_Unpacked" : "_Packed");
+                         });
+
+TEST_F(CaptureOnWineTest, OlderSaveOfTheSameNameIsReplaced) {
+    const Bytes packed = ReadBytes(RealSavePath("justguest_hotseat2.GM2"));
+    PutSource(packed, "AUTOSAVE.GM2");
+    Capture();
+    const std::string name = window.lastSave;
+    WriteText(folder / name, "older save");
+
+    PutSource(packed, "AUTOSAVE.GM2");
+    Capture();
+
+    EXPECT_EQ(window.lastSave, name);
+    EXPECT_TRUE(ReadBytes(folder / name) == packed);
+    EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{name, "gzip.exe"}));
+}
+
+TEST_F(CaptureOnWineTest, TargetHeldOpenIsReplacedOnceReleased) {
+    const Bytes packed = ReadBytes(RealSavePath("codingdawn_roe.CGM"));
+    PutSource(packed, "AUTOSAVE.CGM");
+    Capture();
+    const std::string name = window.lastSave;
+    WriteText(folder / name, "older save");
+
+    // Another program holds the older save open until the third pump of the store.
+    win32::UniqueFile held(::CreateFileA((folder / name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    int storePumps = 0;
+    window.onPump = [&](int) {
+        if (window.status == "result saving...  " && ++storePumps == 3) {
+            held.reset();
+        }
+    };
+    PutSource(packed, "AUTOSAVE.CGM");
+    Capture();
+
+    EXPECT_GE(storePumps, 3);
+    EXPECT_TRUE(ReadBytes(folder / name) == packed);
+    EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{name, "gzip.exe"}));
+}
+
+TEST_F(CaptureOnWineTest, StaleTempGmNeverStandsInForAFailedUnpack) {
+    const Bytes other = ReadBytes(RealSavePath("codingdawn_roe.CGM"));
+    WriteBytes(folder / "temp.gm", Inflated(other));
+    // Gzip data cut short: the companion fails, and the script makes no "temp.gm".
+    const Bytes whole = ReadBytes(RealSavePath("bbrown_After_the_Amulet_237.CGM"));
+    const Bytes truncated(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
+    PutSource(truncated, "AUTOSAVE.CGM");
+    StartAndSee();
+
+    const std::string message = ProcessingError<FileOpenError>();
+
+    EXPECT_THAT(message, StartsWith("Cannot open file \"" + (folder / "temp.gm") + "\". "));
+    ExpectHalted("unpacking...  ");
+    EXPECT_TRUE(ReadBytes(folder / "temp.gz") == truncated);
+    EXPECT_TRUE(ReadBytes(folder / "Morvasket unstored save 1 (unpacked).CGM") == Inflated(other));
+    EXPECT_EQ(folder.FileNames(),
+              (std::vector<std::string>{"Morvasket unstored save 1 (unpacked).CGM", "gzip.exe", "temp.gz"}));
+}
+
+TEST_F(CaptureOnWineTest, MissingScriptCompanionGivesTheFileOpenError) {
+    TempSaveFolder program;
+    ASSERT_TRUE(::CopyFileA((BinFolder() + "asc2exe.tmp").c_str(), (program / "asc2exe.tmp").c_str(), FALSE));
+    window.executablePath = program / "morvasket.exe";
+    const Bytes packed = ReadBytes(RealSavePath("justguest_save_1.CGM"));
+    PutSource(packed, "AUTOSAVE.CGM");
+    StartAndSee();
+
+    const std::string message = ProcessingError<FileOpenError>();
+
+    EXPECT_THAT(message, StartsWith("Cannot open file \"" + (folder / "temp.gm") + "\". "));
+    ExpectHalted("unpacking...  ");
+    EXPECT_TRUE(ReadBytes(folder / "temp.gz") == packed);
+    EXPECT_EQ(window.waits, 0);
+}
+
+TEST_F(CaptureOnWineTest, SourceThatVanishedBeforeProcessingGivesTheFileOpenError) {
+    PutSource(ReadBytes(RealSavePath("justguest_save_1.CGM")), "AUTOSAVE.CGM");
+    StartAndSee();
+    ASSERT_TRUE(::DeleteFileA(window.sourcePath.c_str()));
+
+    const std::string message = ProcessingError<FileOpenError>();
+
+    EXPECT_THAT(message, StartsWith("Cannot open file \"" + (folder / "temp.gm") + "\". "));
+    EXPECT_GT(message.size(), ("Cannot open file \"" + (folder / "temp.gm") + "\". ").size()) << "no cause";
+    ExpectHalted("unpacking...  ");
+    EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"gzip.exe"});
+}
+
+TEST_F(CaptureOnWineTest, PrefixFileNamesCannotHoldFailsTheStoreCleanly) {
+    const Bytes packed = ReadBytes(RealSavePath("codingdawn_AUTOSAVE.GM1"));
+    PutSource(packed);
+    window.prefix = "Game?";
+    window.unpackSaves = true;
+    StartAndSee();
+
+    const std::string message = ProcessingError<CaptureError>();
+
+    EXPECT_THAT(message, StartsWith("Cannot store the save as \"" + (folder / "Game? ")));
+    EXPECT_THAT(message, HasSubstr(". The save stays in \"" + (folder / "temp.gm") + "\"."));
+    EXPECT_EQ(cycle.State(), CaptureState::Halted);
+    EXPECT_EQ(window.status, "result saving...  ");
+    EXPECT_EQ(window.lastSave, "No info");
+    EXPECT_TRUE(ReadBytes(folder / "temp.gm") == Inflated(packed));
+    EXPECT_TRUE(ReadBytes(folder / "temp.gz") == packed);
+    EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"gzip.exe", "temp.gm", "temp.gz"}));
+}
+
+TEST_F(CaptureOnWineTest, StaleTempGzIsKeptAside) {
+    const Bytes stranded = ReadBytes(RealSavePath("codingdawn_roe.CGM"));
+    WriteBytes(folder / "temp.gz", stranded);
+    WriteText(folder / "temp.gzp", "scratch");
+    const Bytes packed = ReadBytes(RealSavePath("justguest_save_1.CGM"));
+    PutSource(packed, "AUTOSAVE.CGM");
+
+    Capture();
+
+    EXPECT_TRUE(ReadBytes(folder / "Morvasket unstored save 1.CGM") == stranded);
+    EXPECT_TRUE(ReadBytes(folder / window.lastSave) == packed);
+    EXPECT_EQ(folder.FileNames(),
+              (std::vector<std::string>{window.lastSave, "Morvasket unstored save 1.CGM", "gzip.exe"}));
+}
+
+TEST_F(CaptureOnWineTest, SourceWithAWorkNameIsLeftUntouched) {
+    const Bytes packed = ReadBytes(RealSavePath("justguest_save_1.CGM"));
+    PutSource(packed, "TEMP.GZ");
+    StartAndSee();
+
+    const std::string message = ProcessingError<CaptureError>();
+
+    EXPECT_THAT(message, HasSubstr("\"" + (folder / "TEMP.GZ") + "\""));
+    ExpectHalted("unpacking...  ");
+    EXPECT_TRUE(ReadBytes(folder / "temp.gz") == packed);
+    EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"TEMP.GZ"});
+}
+
+}  // namespace
+}  // namespace morvasket::testing

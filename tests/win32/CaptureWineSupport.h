@@ -1,0 +1,91 @@
+// What the capture tests under Wine share: a save folder of their own in the
+// temp folder, reading and writing whole files, the real saves, and the
+// program folder where the build puts the companions.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "WinePaths.h"
+#include "platform/win32/UniqueHandle.h"
+
+namespace morvasket::testing {
+
+using Bytes = std::vector<unsigned char>;
+
+inline Bytes ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "cannot read " << path;
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_TRUE(out.good()) << "cannot write " << path;
+}
+
+inline void WriteText(const std::string& path, const std::string& text) { WriteBytes(path, Bytes(text.begin(), text.end())); }
+
+inline std::string RealSavePath(const std::string& name) {
+    return WindowsPath(MORVASKET_FIXTURES_DIR) + "\\real-saves\\" + name;
+}
+
+// The build's output folder, with its trailing separator: the program and both companions land there.
+inline std::string BinFolder() { return WindowsPath(MORVASKET_BIN_DIR) + "\\"; }
+
+// A fresh, empty folder in the temp folder, removed with what it holds at the end.
+class TempSaveFolder {
+public:
+    TempSaveFolder() {
+        char temp[MAX_PATH];
+        ::GetTempPathA(MAX_PATH, temp);
+        static int counter = 0;
+        path_ = std::string(temp) + "morvasket-capture-" + std::to_string(::GetCurrentProcessId()) + "-" +
+                std::to_string(++counter) + "\\";
+        ::CreateDirectoryA(path_.c_str(), nullptr);
+    }
+    ~TempSaveFolder() {
+        for (const auto& name : FileNames()) {
+            const std::string file = path_ + name;
+            ::SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+            ::DeleteFileA(file.c_str());
+        }
+        ::RemoveDirectoryA(path_.c_str());
+    }
+    TempSaveFolder(const TempSaveFolder&) = delete;
+    TempSaveFolder& operator=(const TempSaveFolder&) = delete;
+
+    // With its trailing separator.
+    const std::string& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + name; }
+
+    // The names of the files in the folder, sorted.
+    std::vector<std::string> FileNames() const {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA data;
+        const win32::UniqueFind find(::FindFirstFileA((path_ + "*").c_str(), &data));
+        if (!find) {
+            return names;
+        }
+        do {
+            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+                names.emplace_back(data.cFileName);
+            }
+        } while (::FindNextFileA(find.get(), &data));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::string path_;
+};
+
+}  // namespace morvasket::testing
