@@ -215,16 +215,18 @@ TEST_F(CaptureOnWineTest, SourceThatVanishedBeforeProcessingGivesTheFileOpenErro
     EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"gzip.exe"});
 }
 
-TEST_F(CaptureOnWineTest, PrefixFileNamesCannotHoldFailsTheStoreCleanly) {
+class CaptureBadPrefixTest : public CaptureOnWineTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CaptureBadPrefixTest, FailsTheStoreCleanly) {
     const Bytes packed = ReadBytes(RealSavePath("codingdawn_AUTOSAVE.GM1"));
     PutSource(packed);
-    window.prefix = "Game?";
+    window.prefix = GetParam();
     window.unpackSaves = true;
     StartAndSee();
 
     const std::string message = ProcessingError<CaptureError>();
 
-    EXPECT_THAT(message, StartsWith("Cannot store the save as \"" + (folder / "Game? ")));
+    EXPECT_THAT(message, StartsWith("Cannot store the save as \"" + (folder / GetParam()) + " "));
     EXPECT_THAT(message, HasSubstr(". The save stays in \"" + (folder / "temp.gm") + "\"."));
     EXPECT_EQ(cycle.State(), CaptureState::Halted);
     EXPECT_EQ(window.status, "result saving...  ");
@@ -233,6 +235,12 @@ TEST_F(CaptureOnWineTest, PrefixFileNamesCannotHoldFailsTheStoreCleanly) {
     EXPECT_TRUE(ReadBytes(folder / "temp.gz") == packed);
     EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"gzip.exe", "temp.gm", "temp.gz"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Prefixes, CaptureBadPrefixTest, ::testing::Values("Game?", "Game*", "Game|"),
+                         [](const auto& info) {
+                             const char bad = info.param[4];
+                             return std::string(bad == '?' ? "QuestionMark" : bad == '*' ? "Star" : "Bar");
+                         });
 
 TEST_F(CaptureOnWineTest, StaleTempGzIsKeptAside) {
     const Bytes stranded = ReadBytes(RealSavePath("codingdawn_roe.CGM"));

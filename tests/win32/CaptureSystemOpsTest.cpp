@@ -74,6 +74,12 @@ TEST_F(CaptureSystemOpsTest, PlainRenameNeverReplaces) {
     EXPECT_EQ(Text("temp.gz"), "stranded");
     EXPECT_EQ(Text("Morvasket unstored save 1.GM1"), "kept");
 
+    // A folder of that name is taken too.
+    const std::string taken = folder / "Morvasket unstored save 2.GM1";
+    ::CreateDirectoryA(taken.c_str(), nullptr);
+    EXPECT_EQ(system.RenameFile(folder / "temp.gz", taken).outcome, Outcome::TargetExists);
+    ::RemoveDirectoryA(taken.c_str());
+
     EXPECT_TRUE(system.RenameFile(folder / "temp.gz", folder / "Morvasket unstored save 2.GM1").Succeeded());
     EXPECT_EQ(Text("Morvasket unstored save 2.GM1"), "stranded");
     EXPECT_FALSE(system.FileExists(folder / "temp.gz"));
