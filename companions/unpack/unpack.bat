@@ -2,9 +2,18 @@
 rem Morvasket's unpack script, run hidden as "unpack.bat" in the save's folder:
 rem it unpacks temp.gz of its own folder into temp.gm with gzip.exe of that
 rem folder, leaves temp.gz as it is, and deletes itself as its very last act.
-rem Every path is built from the script's own folder, never the working folder.
-setlocal
+rem Every path is built from the script's own folder, not the working folder.
+rem Extensions give the script's own folder; with delayed expansion off a "!"
+rem in a folder name stays plain text.
+setlocal EnableExtensions DisableDelayedExpansion
 set "here=%~dp0"
+set "self=%~f0"
+rem Wine's cmd drops a per-cent sign from the path it runs a script by, and
+rem from every value that holds one. The script then cannot find itself, and
+rem names relative to the working folder, which the program sets to the
+rem script's own, stand in.
+if not exist "%self%" set "here="
+if not exist "%self%" set "self=unpack.bat"
 rem The data goes to a scratch file first, so that only a complete unpack
 rem becomes temp.gm. With -f a save written unpacked is copied through as it
 rem is and kept; gzip data that is corrupt or truncated still fails.
@@ -16,4 +25,4 @@ if not errorlevel 0 goto tidy
 move /y "%here%temp.gzp" "%here%temp.gm" > nul
 :tidy
 if exist "%here%temp.gzp" del /f /q "%here%temp.gzp"
-del "%~f0" & exit /b
+del "%self%" & exit /b

@@ -220,7 +220,9 @@ TEST(UnpackScript, ShipsWithCrLfLinesAndDeletesItselfLast) {
     }
     const auto lastLineStart = text.rfind("\r\n", text.size() - 3);
     const std::string lastLine = text.substr(lastLineStart + 2, text.size() - lastLineStart - 4);
-    EXPECT_EQ(lastLine.rfind("del \"%~f0\"", 0), 0u) << lastLine;
+    // Its very last act is deleting itself (the Wine tests watch it happen).
+    EXPECT_EQ(lastLine.rfind("del \"%self%\"", 0), 0u) << lastLine;
+    EXPECT_NE(text.find("set \"self=%~f0\""), std::string::npos);
     EXPECT_NE(text.find("%~dp0"), std::string::npos);
 }
 

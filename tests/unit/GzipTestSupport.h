@@ -1,5 +1,5 @@
-// Helpers of the gzip companion's tests: the real saves as their README lists
-// them, files as bytes, and gzip data packed by zlib with a right CRC-32.
+// Helpers of the gzip companion's tests, native and under Wine: the real saves
+// as their README lists them, files as bytes, gzip data packed by zlib.
 #pragma once
 
 #include <zlib.h>
@@ -15,12 +15,21 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include "win32/WinePaths.h"
+#endif
+
 namespace morvasket::gzip::testing {
 
 using Bytes = std::vector<unsigned char>;
 
+// Under Wine the build's Unix path is reached through the Z: drive.
 inline std::filesystem::path RealSavesFolder() {
+#ifdef _WIN32
+    return std::filesystem::path(morvasket::testing::WindowsPath(MORVASKET_FIXTURES_DIR)) / "real-saves";
+#else
     return std::filesystem::path(MORVASKET_FIXTURES_DIR) / "real-saves";
+#endif
 }
 
 inline Bytes ReadBytes(const std::filesystem::path& path) {

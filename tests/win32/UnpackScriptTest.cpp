@@ -1,0 +1,220 @@
+// The unpack script and the gzip companion under Wine, started the way the
+// capture cycle starts them: copied into a save folder whose name holds blanks,
+// run hidden through ShellExecuteA by the script's full path, and watched
+// until "unpack.bat" is gone.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "Gunzip.h"
+#include "WinePaths.h"
+#include "unit/GzipTestSupport.h"
+
+namespace morvasket::gzip {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Bytes;
+
+constexpr auto kScriptLimit = std::chrono::seconds(60);
+
+bool Exists(const fs::path& path) { return ::GetFileAttributesA(path.string().c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A fresh folder in the temp folder, removed at the end. Its name holds
+// blanks and characters that the batch language treats specially when they
+// are not quoted, "!" among them.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& label) {
+        char temp[MAX_PATH];
+        ::GetTempPathA(MAX_PATH, temp);
+        static int counter = 0;
+        path_ = fs::path(temp) / ("morvasket " + label + " (" + std::to_string(::GetCurrentProcessId()) + " & " +
+                                  std::to_string(++counter) + ") sure!");
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        // The script's cmd may still be on its way out for a moment.
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            std::error_code error;
+            fs::remove_all(path_, error);
+            if (!error) {
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const fs::path& Path() const { return path_; }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+// Makes `folder` the test's current folder for one scope.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
+    ~CurrentFolder() { fs::current_path(previous_); }
+
+private:
+    fs::path previous_;
+};
+
+Bytes RealSave(bool largest) {
+    auto saves = testing::ListedRealSaves();
+    const auto bySize = [](const auto& a, const auto& b) { return a.packedBytes < b.packedBytes; };
+    const auto& save = largest ? *std::max_element(saves.begin(), saves.end(), bySize)
+                               : *std::min_element(saves.begin(), saves.end(), bySize);
+    return testing::ReadBytes(testing::RealSavesFolder() / save.file);
+}
+
+Bytes Corrupted(Bytes save) {
+    save[10] |= 0x06;  // the first block's type becomes the reserved one
+    return save;
+}
+
+Bytes Truncated(Bytes save) {
+    save.resize(save.size() / 2);
+    return save;
+}
+
+// One run of the script: what lies in the folder before it, and where it runs.
+struct ScriptCase {
+    const char* name;
+    std::optional<Bytes> (*tempGz)();  // the save in temp.gz; none for a missing one
+    bool withGzip;                     // gzip.exe beside the script
+    bool staleScratch;                 // a temp.gzp left from before
+    bool runElsewhere;                 // the working folder is another folder, holding a decoy
+    const char* folderName = "unpack test";
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
+
+const ScriptCase kCases[] = {
+    {"SmallestRealSave", [] { return std::optional(RealSave(false)); }, true, false, false},
+    {"LargestRealSave", [] { return std::optional(RealSave(true)); }, true, false, false},
+    {"SaveWrittenUnpacked", [] { return std::optional(testing::BytesOf("H3SVG a save the game wrote unpacked")); },
+     true, false, false},
+    {"StaleScratchFile", [] { return std::optional(RealSave(false)); }, true, true, false},
+    {"WorkingFolderElsewhere", [] { return std::optional(RealSave(false)); }, true, false, true},
+    {"CorruptSave", [] { return std::optional(Corrupted(RealSave(false))); }, true, false, false},
+    {"TruncatedSave", [] { return std::optional(Truncated(RealSave(true))); }, true, false, false},
+    {"MissingTempGz", [] { return std::optional<Bytes>(); }, true, false, false},
+    {"MissingGzipExe", [] { return std::optional(RealSave(false)); }, false, false, false},
+    // Wine's cmd loses a per-cent sign in the script's path; the script then
+    // goes by the working folder, which the program sets to the save folder.
+    {"FolderNameWithPerCentSign", [] { return std::optional(RealSave(false)); }, true, false, false,
+     "unpack 100% test"},
+};
+
+// What temp.gm must hold: the inflated save, a save that is not gzip as it
+// is, and nothing when the unpack cannot succeed.
+std::optional<Bytes> ExpectedTempGm(const ScriptCase& c, const std::optional<Bytes>& tempGz) {
+    if (!tempGz || !c.withGzip) {
+        return std::nullopt;
+    }
+    if (tempGz->size() < 2 || (*tempGz)[0] != 0x1f || (*tempGz)[1] != 0x8b) {
+        return tempGz;
+    }
+    try {
+        return GunzipBuffer(*tempGz);
+    } catch (const GzipError&) {
+        return std::nullopt;
+    }
+}
+
+class UnpackScript : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(UnpackScript, KeepsTheCompanionContract) {
+    const ScriptCase& c = GetParam();
+    const std::string bin = morvasket::testing::WindowsPath(MORVASKET_BIN_DIR) + "\\";
+    ScratchFolder folder(c.folderName);
+    ScratchFolder elsewhere("elsewhere");
+
+    ASSERT_TRUE(::CopyFileA((bin + "asc2bat.tmp").c_str(), (folder / "unpack.bat").string().c_str(), FALSE));
+    if (c.withGzip) {
+        ASSERT_TRUE(::CopyFileA((bin + "asc2exe.tmp").c_str(), (folder / "gzip.exe").string().c_str(), FALSE));
+    }
+    const std::optional<Bytes> tempGz = c.tempGz();
+    if (tempGz) {
+        testing::WriteBytes(folder / "temp.gz", *tempGz);
+    }
+    if (c.staleScratch) {
+        testing::WriteBytes(folder / "temp.gzp", testing::BytesOf("stale scratch data"));
+    }
+    // A script that went by the working folder would unpack this decoy.
+    const Bytes decoy = testing::PackWithZlib(testing::BytesOf("decoy data"));
+    testing::WriteBytes(elsewhere / "temp.gz", decoy);
+    ASSERT_TRUE(::CopyFileA((bin + "asc2exe.tmp").c_str(), (elsewhere / "gzip.exe").string().c_str(), FALSE));
+
+    const std::string script = (folder / "unpack.bat").string();
+    const std::string workingFolder = (c.runElsewhere ? elsewhere : folder).Path().string();
+    {
+        // The test's own current folder is neither of them.
+        ScratchFolder current("current");
+        CurrentFolder inside(current.Path());
+        const auto started = std::chrono::steady_clock::now();
+        const auto result = reinterpret_cast<INT_PTR>(
+            ::ShellExecuteA(nullptr, "open", script.c_str(), nullptr, workingFolder.c_str(), SW_HIDE));
+        ASSERT_GT(result, 32) << "ShellExecuteA failed with " << result;
+        while (Exists(script) && std::chrono::steady_clock::now() - started < kScriptLimit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_FALSE(Exists(script)) << "unpack.bat still there after " << kScriptLimit.count() << " s";
+    }
+
+    const std::optional<Bytes> expected = ExpectedTempGm(c, tempGz);
+    if (expected) {
+        ASSERT_TRUE(Exists(folder / "temp.gm"));
+        const Bytes tempGm = testing::ReadBytes(folder / "temp.gm");
+        EXPECT_EQ(tempGm.size(), expected->size());
+        EXPECT_TRUE(tempGm == *expected);
+    } else {
+        EXPECT_FALSE(Exists(folder / "temp.gm"));
+    }
+    if (tempGz) {
+        EXPECT_TRUE(testing::ReadBytes(folder / "temp.gz") == *tempGz);
+    } else {
+        EXPECT_FALSE(Exists(folder / "temp.gz"));
+    }
+    EXPECT_FALSE(Exists(folder / "temp.gzp"));
+    EXPECT_EQ(Exists(folder / "gzip.exe"), c.withGzip);
+    EXPECT_FALSE(Exists(elsewhere / "temp.gm"));
+    EXPECT_TRUE(testing::ReadBytes(elsewhere / "temp.gz") == decoy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, UnpackScript, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GzipCompanionUnderWine, UnpacksARealSaveToStandardOutputInBinary) {
+    // CR LF pairs and lone LFs in the data must come through untouched.
+    const Bytes save = RealSave(false);
+    const Bytes expected = GunzipBuffer(save);
+    ASSERT_NE(std::find(expected.begin(), expected.end(), '\n'), expected.end());
+    ScratchFolder folder("stdout test");
+    testing::WriteBytes(folder / "temp.gz", save);
+    const std::string bin = morvasket::testing::WindowsPath(MORVASKET_BIN_DIR) + "\\";
+    const std::string command = "\"\"" + bin + "asc2exe.tmp\" -dc \"" + (folder / "temp.gz").string() + "\" > \"" +
+                                (folder / "out.gm").string() + "\" 2> \"" + (folder / "err.txt").string() + "\"\"";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(testing::ReadBytes(folder / "out.gm") == expected);
+    const Bytes err = testing::ReadBytes(folder / "err.txt");
+    EXPECT_NE(std::string(err.begin(), err.end()).find("wrong CRC-32"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace morvasket::gzip
