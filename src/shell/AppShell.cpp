@@ -1,0 +1,56 @@
+// The tray record goes to the shell in the first, ANSI form of NOTIFYICONDATA:
+// its size field tells the shell to read nothing past the 64-byte tip.
+#include "shell/AppShell.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+
+#include "shell/Application.h"
+#include "shell/Form1.h"
+
+namespace morvasket::shell {
+namespace {
+
+static_assert(kTrayRecordSize == NOTIFYICONDATAA_V1_SIZE, "the tray record is the first form of NOTIFYICONDATAA");
+static_assert(sizeof(void*) != 4 || NOTIFYICONDATAA_V1_SIZE == 88, "88 bytes on 32-bit Windows");
+static_assert(kTrayFlags == (NIF_MESSAGE | NIF_ICON | NIF_TIP));
+static_assert(kTrayCallbackMessage == WM_USER + 1);
+static_assert(kLeftButtonDown == WM_LBUTTONDOWN);
+
+void Notify(DWORD action, const TrayRecord& record) {
+    NOTIFYICONDATAA data{};
+    data.cbSize = record.size;
+    data.hWnd = reinterpret_cast<HWND>(record.window);
+    data.uID = record.id;
+    data.uFlags = record.flags;
+    data.uCallbackMessage = record.callbackMessage;
+    data.hIcon = reinterpret_cast<HICON>(record.icon);
+    static_assert(sizeof data.szTip >= sizeof record.tip);
+    std::copy(record.tip.begin(), record.tip.end(), data.szTip);
+    ::Shell_NotifyIconA(action, &data);
+}
+
+}  // namespace
+
+void AppShell::SetApplicationTitle(const std::string& title) { application_.SetTitle(title); }
+
+std::string AppShell::ApplicationTitle() const { return application_.Title(); }
+
+std::uintptr_t AppShell::MainWindowHandle() { return reinterpret_cast<std::uintptr_t>(form_.Handle()); }
+
+std::uintptr_t AppShell::ApplicationIconHandle() { return reinterpret_cast<std::uintptr_t>(application_.Icon()); }
+
+void AppShell::AddTrayIcon(const TrayRecord& record) { Notify(NIM_ADD, record); }
+
+void AppShell::DeleteTrayIcon(const TrayRecord& record) { Notify(NIM_DELETE, record); }
+
+void AppShell::SetMinimizeHandler(std::function<void()> handler) { application_.SetMinimizeHandler(std::move(handler)); }
+
+void AppShell::RestoreApplication() { application_.Restore(); }
+
+void AppShell::BringApplicationToFront() { application_.BringToFront(); }
+
+void AppShell::TerminateApplication() { application_.Terminate(); }
+
+}  // namespace morvasket::shell

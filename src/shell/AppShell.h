@@ -1,0 +1,34 @@
+// The tray and titles' seam over the application object, the main form and
+// Shell_NotifyIconA.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/AppShellOps.h"
+
+namespace morvasket::shell {
+
+class Application;
+class TForm1;
+
+class AppShell final : public AppShellOps {
+public:
+    AppShell(Application& application, const TForm1& form) : application_(application), form_(form) {}
+
+    void SetApplicationTitle(const std::string& title) override;
+    std::string ApplicationTitle() const override;
+    std::uintptr_t MainWindowHandle() override;
+    std::uintptr_t ApplicationIconHandle() override;
+    void AddTrayIcon(const TrayRecord& record) override;
+    void DeleteTrayIcon(const TrayRecord& record) override;
+    void SetMinimizeHandler(std::function<void()> handler) override;
+    void RestoreApplication() override;
+    void BringApplicationToFront() override;
+    void TerminateApplication() override;
+
+private:
+    Application& application_;
+    const TForm1& form_;
+};
+
+}  // namespace morvasket::shell

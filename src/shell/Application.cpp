@@ -1,0 +1,291 @@
+// The application object and the program's error report.
+#include "shell/Application.h"
+
+#include <vector>
+
+#include "platform/Errors.h"
+#include "platform/win32/SystemText.h"
+#include "shell/ErrorReport.h"
+#include "shell/Form1.h"
+#include "titles/Titles.h"
+
+namespace morvasket::shell {
+namespace {
+
+constexpr char kApplicationClass[] = "MorvasketApplication";
+constexpr UINT kActivateMainForm = WM_APP + 1;
+// The program icon, a resource of the executable.
+constexpr char kMainIcon[] = "MAINICON";
+
+// The one application object, for the error report of any callback.
+Application* liveApplication = nullptr;
+
+win32::UniqueIcon LoadProgramIcon(HINSTANCE instance, int metricX, int metricY) {
+    return win32::UniqueIcon(static_cast<HICON>(::LoadImageA(instance, kMainIcon, IMAGE_ICON,
+                                                             ::GetSystemMetrics(metricX),
+                                                             ::GetSystemMetrics(metricY), 0)));
+}
+
+Error WindowsError(const std::string& what) {
+    return Error(what + ": " + TrimSystemText(win32::SystemErrorText(::GetLastError())));
+}
+
+bool IsMinimizedStart(int showCommand) {
+    return showCommand == SW_SHOWMINNOACTIVE || showCommand == SW_SHOWMINIMIZED || showCommand == SW_MINIMIZE;
+}
+
+}  // namespace
+
+void ShowErrorReport(const std::string& message) noexcept {
+    if (liveApplication != nullptr) {
+        liveApplication->ShowError(message);
+    } else {
+        ::MessageBoxA(nullptr, message.c_str(), kEntryTitle, MB_ICONERROR | MB_OK);
+    }
+}
+
+void ReportCurrentException() noexcept {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        ShowErrorReport(error.what());
+    } catch (...) {
+        ShowErrorReport("Unknown error");
+    }
+}
+
+Application::Application(HINSTANCE instance)
+    : instance_(instance),
+      icon_(LoadProgramIcon(instance, SM_CXICON, SM_CYICON)),
+      smallIcon_(LoadProgramIcon(instance, SM_CXSMICON, SM_CYSMICON)) {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = icon_.get();
+    windowClass.hIconSm = smallIcon_.get();
+    windowClass.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    windowClass.lpszClassName = kApplicationClass;
+    if (::RegisterClassExA(&windowClass) == 0) {
+        throw WindowsError("Cannot register the application window");
+    }
+    // A window of no size in the middle of the screen: only its taskbar button
+    // is ever seen. It owns the main form, which therefore has no button of its own.
+    const int x = ::GetSystemMetrics(SM_CXSCREEN) / 2;
+    const int y = ::GetSystemMetrics(SM_CYSCREEN) / 2;
+    window_.reset(::CreateWindowExA(0, kApplicationClass, "", WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU |
+                                                                  WS_MINIMIZEBOX,
+                                    x, y, 0, 0, nullptr, nullptr, instance, this));
+    if (!window_) {
+        throw WindowsError("Cannot create the application window");
+    }
+    liveApplication = this;
+}
+
+Application::~Application() {
+    liveApplication = nullptr;
+    window_.reset();
+}
+
+void Application::SetTitle(const std::string& title) { ::SetWindowTextA(window_.get(), title.c_str()); }
+
+std::string Application::Title() const {
+    const int length = ::GetWindowTextLengthA(window_.get());
+    std::string title(static_cast<std::size_t>(length) + 1, '\0');
+    const int copied = ::GetWindowTextA(window_.get(), title.data(), length + 1);
+    title.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return title;
+}
+
+void Application::SetMainForm(TForm1& form) { mainForm_ = &form; }
+
+void Application::Run(int showCommand) {
+    if (mainForm_ != nullptr) {
+        if (IsMinimizedStart(showCommand)) {
+            firstShowPending_ = true;
+            Minimize();
+        } else {
+            mainForm_->ShowFirst(showCommand == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+        }
+    }
+    MSG message;
+    while (!terminated_) {
+        const BOOL got = ::GetMessageA(&message, nullptr, 0, 0);
+        if (got == 0 || got == -1) {
+            break;
+        }
+        Dispatch(message);
+    }
+    loopEnded_ = true;
+}
+
+void Application::ProcessPendingEvents() {
+    MSG message;
+    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            terminated_ = true;
+            continue;
+        }
+        Dispatch(message);
+    }
+}
+
+void Application::WaitForEvents(unsigned milliseconds) {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds, QS_ALLINPUT);
+}
+
+void Application::Dispatch(MSG& message) {
+    // The dialog manager gives the main form keyboard navigation: Tab runs
+    // through the controls in their tab order.
+    if (mainForm_ != nullptr && ::IsDialogMessageA(mainForm_->Handle(), &message)) {
+        return;
+    }
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+}
+
+void Application::Terminate() {
+    if (!loopEnded_) {
+        ::PostQuitMessage(0);
+    }
+}
+
+void Application::Minimize() {
+    if (::IsIconic(window_.get())) {
+        return;
+    }
+    ::SetActiveWindow(window_.get());
+    // The main form goes with its owner and comes back with it.
+    ::ShowOwnedPopups(window_.get(), FALSE);
+    ::ShowWindow(window_.get(), SW_MINIMIZE);
+    if (minimizeHandler_) {
+        RunGuarded(minimizeHandler_);
+    }
+}
+
+void Application::Restore() {
+    if (!::IsIconic(window_.get())) {
+        return;
+    }
+    ::SetActiveWindow(window_.get());
+    ::ShowWindow(window_.get(), SW_RESTORE);
+    ::ShowOwnedPopups(window_.get(), TRUE);
+    if (mainForm_ != nullptr) {
+        if (firstShowPending_) {
+            firstShowPending_ = false;
+            mainForm_->ShowFirst(SW_SHOWNORMAL);
+        }
+        mainForm_->RestoreFocus();
+    }
+}
+
+void Application::BringToFront() {
+    const HWND top = ::GetLastActivePopup(window_.get());
+    if (top != nullptr && top != window_.get() && ::IsWindowVisible(top) && ::IsWindowEnabled(top)) {
+        ::SetForegroundWindow(top);
+    }
+}
+
+void Application::MainFormVisibilityChanged(bool visible) {
+    if ((::IsWindowVisible(window_.get()) != FALSE) == visible) {
+        return;
+    }
+    ::SetWindowPos(window_.get(), nullptr, 0, 0, 0, 0,
+                   SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE |
+                       (visible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+}
+
+std::string Application::ExecutablePath() const {
+    std::vector<char> path(MAX_PATH);
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            throw WindowsError("Cannot find the program's own file");
+        }
+        if (length < path.size()) {
+            return std::string(path.data(), length);
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+HWND Application::ReportOwner() const {
+    const HWND active = ::GetActiveWindow();
+    if (active != nullptr && ::IsWindowVisible(active) && ::IsWindowEnabled(active)) {
+        return active;
+    }
+    if (mainForm_ != nullptr && ::IsWindowVisible(mainForm_->Handle()) && ::IsWindowEnabled(mainForm_->Handle())) {
+        return mainForm_->Handle();
+    }
+    return window_.get();
+}
+
+void Application::ShowError(const std::string& message) noexcept {
+    try {
+        const std::string text = ErrorReportText(message);
+        const std::string caption = Title();
+        ::MessageBoxA(ReportOwner(), text.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
+    } catch (...) {
+        ::MessageBoxA(window_.get(), message.c_str(), kEntryTitle, MB_ICONERROR | MB_OK);
+    }
+}
+
+LRESULT CALLBACK Application::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Application*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (message == WM_NCDESTROY) {
+        ::SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    }
+    if (self == nullptr || self->window_.get() != window) {
+        return ::DefWindowProcA(window, message, wParam, lParam);
+    }
+    LRESULT result = 0;
+    RunGuarded([&] { result = self->HandleMessage(message, wParam, lParam); });
+    return result;
+}
+
+LRESULT Application::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_MINIMIZE:
+            Minimize();
+            return 0;
+        case SC_RESTORE:
+            Restore();
+            return 0;
+        default:
+            break;
+        }
+        break;
+    case WM_CLOSE:
+        // Close from the taskbar button's menu closes the main form.
+        if (mainForm_ != nullptr) {
+            ::SendMessageA(mainForm_->Handle(), WM_CLOSE, 0, 0);
+        }
+        return 0;
+    case WM_ACTIVATE:
+        // Activated through its taskbar button, the window of no size hands
+        // the activation on to the main form; posted, so that the activation
+        // under way completes first.
+        if (LOWORD(wParam) != WA_INACTIVE) {
+            ::PostMessageA(window_.get(), kActivateMainForm, 0, 0);
+        }
+        return 0;
+    case kActivateMainForm:
+        if (mainForm_ != nullptr && !::IsIconic(window_.get()) && ::IsWindowVisible(mainForm_->Handle()) &&
+            ::GetActiveWindow() == window_.get()) {
+            ::SetActiveWindow(mainForm_->Handle());
+            mainForm_->RestoreFocus();
+        }
+        return 0;
+    default:
+        break;
+    }
+    return ::DefWindowProcA(window_.get(), message, wParam, lParam);
+}
+
+}  // namespace morvasket::shell

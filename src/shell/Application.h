@@ -1,0 +1,79 @@
+// The application object: its hidden-from-view window, whose caption is the
+// application title that the taskbar button and the task switcher show and
+// that owns the main window; the message loop and the event pump; minimize,
+// restore, bring to front and terminate; the program icon; the error report.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/win32/UniqueHandle.h"
+
+namespace morvasket::shell {
+
+class TForm1;
+
+class Application {
+public:
+    explicit Application(HINSTANCE instance);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    HINSTANCE Instance() const { return instance_; }
+    HWND Handle() const { return window_.get(); }
+    HICON Icon() const { return icon_.get(); }
+    HICON SmallIcon() const { return smallIcon_.get(); }
+
+    void SetTitle(const std::string& title);
+    std::string Title() const;
+
+    // Closing the main form ends the program from here on.
+    void SetMainForm(TForm1& form);
+
+    // Shows the main form as the show state passed at start asks, then hands
+    // messages to the handlers until a quit request has been found and the
+    // handler that was running has returned.
+    void Run(int showCommand);
+
+    // Handles every waiting message and returns; a quit request among them is
+    // noted, and the loop of Run ends once the running handler has returned.
+    void ProcessPendingEvents();
+    void WaitForEvents(unsigned milliseconds);
+
+    // Posts the quit request; once the loop has ended, nothing is left to ask.
+    void Terminate();
+
+    void Minimize();
+    void Restore();
+    void BringToFront();
+    void SetMinimizeHandler(std::function<void()> handler) { minimizeHandler_ = std::move(handler); }
+
+    // The taskbar button follows the main form: shown while it is visible.
+    void MainFormVisibilityChanged(bool visible);
+
+    std::string ExecutablePath() const;
+
+    // The error report, owned by the window the user is working in.
+    void ShowError(const std::string& message) noexcept;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void Dispatch(MSG& message);
+    HWND ReportOwner() const;
+
+    HINSTANCE instance_;
+    win32::UniqueIcon icon_;
+    win32::UniqueIcon smallIcon_;
+    win32::UniqueWindow window_;
+    TForm1* mainForm_ = nullptr;
+    std::function<void()> minimizeHandler_;
+    bool terminated_ = false;
+    bool loopEnded_ = false;
+    bool firstShowPending_ = false;  // a minimized start: the form waits for the first restore
+};
+
+}  // namespace morvasket::shell

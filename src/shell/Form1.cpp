@@ -1,0 +1,450 @@
+// The main window: creation from the layout table, the window procedure, the
+// window operations and the handlers.
+#include "shell/Form1.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/Errors.h"
+#include "platform/win32/SystemText.h"
+#include "shell/Application.h"
+#include "shell/Dpi.h"
+#include "shell/ErrorReport.h"
+
+namespace morvasket::shell {
+namespace {
+
+constexpr UINT_PTR kTimerId = 1;       // `Timer`, the edition guard
+constexpr UINT_PTR kTimerSaveId = 2;   // `TimerSave`, the capture cycle
+constexpr UINT kTimerMs = 100;
+constexpr UINT kTimerSaveMs = 5000;
+constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED, Windows 8.1 on
+constexpr COLORREF kMaroon = RGB(128, 0, 0);
+
+Error WindowsError(const std::string& what) {
+    return Error(what + ": " + TrimSystemText(win32::SystemErrorText(::GetLastError())));
+}
+
+// A window's device context, released with it; the font selected into it is
+// put back first.
+class WindowDC {
+public:
+    WindowDC(HWND window, HFONT font) : window_(window), dc_(::GetDC(window)) {
+        if (dc_ != nullptr) {
+            old_ = ::SelectObject(dc_, font);
+        }
+    }
+    ~WindowDC() {
+        if (dc_ != nullptr) {
+            ::SelectObject(dc_, old_);
+            ::ReleaseDC(window_, dc_);
+        }
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+    HGDIOBJ old_ = nullptr;
+};
+
+std::string WindowText(HWND window) {
+    const int length = ::GetWindowTextLengthA(window);
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    const int copied = ::GetWindowTextA(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+COLORREF MenuHighlightColour() {
+    // Systems before Windows XP lack the highlighted-menu colour; the
+    // selection colour is the nearest.
+    return ::GetSysColorBrush(COLOR_MENUHILIGHT) != nullptr ? ::GetSysColor(COLOR_MENUHILIGHT)
+                                                             : ::GetSysColor(COLOR_HIGHLIGHT);
+}
+
+void RegisterForm1Class(HINSTANCE instance, HICON icon, HICON smallIcon, WNDPROC procedure) {
+    WNDCLASSEXA existing{};
+    existing.cbSize = sizeof existing;
+    if (::GetClassInfoExA(instance, kForm1Class, &existing)) {
+        return;
+    }
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = icon;
+    windowClass.hIconSm = smallIcon;
+    windowClass.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kForm1Class;
+    if (::RegisterClassExA(&windowClass) == 0) {
+        throw WindowsError("Cannot register the main window");
+    }
+}
+
+}  // namespace
+
+TForm1::TForm1(Application& application)
+    : application_(application),
+      appShell_(application, *this),
+      tray_(*this, appShell_),
+      settings_(*this, registry_, codePage_),
+      cycle_(*this, system_, files_, codePage_, [this] { tray_.RefreshTitles(); }),
+      openDialog_(codePage_) {
+    RegisterForm1Class(application.Instance(), application.Icon(), application.SmallIcon(), WindowProc);
+    // Owned by the application window: the taskbar button is the application's.
+    window_.reset(::CreateWindowExA(kForm1ExStyle, kForm1Class, kForm1Caption, kForm1Style, kForm1Left, kForm1Top,
+                                    kForm1ClientWidth, kForm1ClientHeight, application.Handle(), nullptr,
+                                    application.Instance(), this));
+    if (!window_) {
+        throw WindowsError("Cannot create the main window");
+    }
+    dpi_ = WindowDpi(window_.get());
+    fonts_ = CreateFormFonts(dpi_);
+    CreateControls();
+    ApplyLayout(kForm1Left, kForm1Top);
+    taskbarCreated_ = ::RegisterWindowMessageA("TaskbarCreated");
+    ::SetTimer(window_.get(), kTimerId, kTimerMs, nullptr);
+}
+
+TForm1::~TForm1() { window_.reset(); }
+
+void TForm1::CreateControls() {
+    // Created in tab order, for the dialog manager walks the controls in the
+    // order they were made; labels take no focus and come last.
+    std::vector<const ControlSpec*> order;
+    for (const auto& spec : kControls) {
+        order.push_back(&spec);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const ControlSpec* a, const ControlSpec* b) {
+        const int aRank = a->tabOrder < 0 ? kControlCount : a->tabOrder;
+        const int bRank = b->tabOrder < 0 ? kControlCount : b->tabOrder;
+        return aRank < bRank;
+    });
+    for (const ControlSpec* spec : order) {
+        const HWND control = ::CreateWindowExA(
+            spec->exStyle, spec->windowClass, spec->text, spec->style, 0, 0, 0, 0, window_.get(),
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec->id)), application_.Instance(), nullptr);
+        if (control == nullptr) {
+            throw WindowsError(std::string("Cannot create the control ") + spec->name);
+        }
+        controls_[static_cast<std::size_t>(static_cast<int>(spec->id) - static_cast<int>(ControlId::Label4))] = control;
+        // The labels of the group box lie on top of it, as if inside it.
+        if (spec->inGroupBox) {
+            ::SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+    }
+    ::SendMessageA(Control(ControlId::Prefix), EM_LIMITTEXT, 0, 0);
+    editionBox_.Attach(Control(ControlId::H3_Version), [this] { H3_VersionChange(); });
+    focus_ = Control(ControlId::BitFile);
+}
+
+void TForm1::ApplyLayout(int left, int top) {
+    const SIZE outer = OuterSizeForClient(Scaled(kForm1ClientWidth, dpi_), Scaled(kForm1ClientHeight, dpi_),
+                                          kForm1Style, kForm1ExStyle, dpi_);
+    ::SetWindowPos(window_.get(), nullptr, left, top, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    for (const auto& spec : kControls) {
+        const HFONT font = spec.look == TextLook::Bold ? fonts_.bold.get() : fonts_.plain.get();
+        ::SendMessageA(Control(spec.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    for (const auto& spec : kControls) {
+        PlaceControl(spec);
+    }
+    ::InvalidateRect(window_.get(), nullptr, TRUE);
+}
+
+void TForm1::PlaceControl(const ControlSpec& spec) {
+    if (spec.sizing != Sizing::Fixed) {
+        FitLabel(spec);
+        return;
+    }
+    const HWND control = Control(spec.id);
+    const int x = Scaled(spec.left, dpi_);
+    const int y = Scaled(spec.top, dpi_);
+    const int width = Scaled(spec.width, dpi_);
+    const int height = Scaled(spec.height, dpi_);
+    if (spec.id != ControlId::H3_Version) {
+        ::SetWindowPos(control, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
+    // A drop-down box's height is its field and its list together; the field's
+    // height follows from its item height, which is set so that the closed box
+    // has the table's height whatever the font.
+    const auto itemHeight = static_cast<int>(::SendMessageA(control, CB_GETITEMHEIGHT, 0, 0));
+    const int listHeight = static_cast<int>(kEditionItems.size()) * std::max(itemHeight, 1) + 2;
+    ::SetWindowPos(control, nullptr, x, y, width, height + listHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT closed{};
+    ::GetWindowRect(control, &closed);
+    const int difference = height - (closed.bottom - closed.top);
+    if (difference != 0) {
+        const auto fieldHeight = static_cast<int>(::SendMessageA(control, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+        ::SendMessageA(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), fieldHeight + difference);
+    }
+}
+
+void TForm1::FitLabel(const ControlSpec& spec) {
+    const HWND control = Control(spec.id);
+    const HFONT font = reinterpret_cast<HFONT>(::SendMessageA(control, WM_GETFONT, 0, 0));
+    // An empty label keeps the size of one blank, so it never vanishes to nothing.
+    const std::string text = WindowText(control);
+    const char* measured = text.empty() ? " " : text.c_str();
+    RECT extent{0, 0, 0, 0};
+    {
+        const WindowDC dc(control, font);
+        ::DrawTextA(dc.get(), measured, -1, &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+    }
+    int originX = 0;
+    int originY = 0;
+    if (spec.inGroupBox) {
+        const ControlSpec& box = SpecOf(ControlId::GroupBox1);
+        originX = Scaled(box.left, dpi_);
+        originY = Scaled(box.top, dpi_);
+    }
+    const int width = extent.right - extent.left;
+    if (spec.sizing == Sizing::ToTextRightAligned) {
+        const int right = originX + Scaled(spec.left + spec.width, dpi_);
+        ::SetWindowPos(control, nullptr, right - width, originY + Scaled(spec.top, dpi_), width,
+                       Scaled(spec.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        ::SetWindowPos(control, nullptr, originX + Scaled(spec.left, dpi_), originY + Scaled(spec.top, dpi_), width,
+                       extent.bottom - extent.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+HWND TForm1::Control(ControlId id) const {
+    return controls_[static_cast<std::size_t>(static_cast<int>(id) - static_cast<int>(ControlId::Label4))];
+}
+
+std::string TForm1::Text(ControlId id) const { return WindowText(Control(id)); }
+
+void TForm1::SetLabelText(ControlId id, const std::string& text) {
+    ::SetWindowTextA(Control(id), text.c_str());
+    FitLabel(SpecOf(id));
+}
+
+// The creation handler.
+void TForm1::OnCreate() {
+    RunGuarded([this] {
+        SetStatusText("");
+        settings_.ReadGamesFolders();
+        settings_.ReadRememberedFile();
+        tray_.SetUpTray();
+    });
+}
+
+void TForm1::ShowFirst(int showCommand) {
+    visible_ = true;
+    // The taskbar button first, so the window is never seen without it.
+    application_.MainFormVisibilityChanged(true);
+    ::ShowWindow(window_.get(), showCommand);
+    ::UpdateWindow(window_.get());
+}
+
+void TForm1::RestoreFocus() {
+    HWND target = focus_;
+    if (target == nullptr || !::IsWindow(target) || !::IsWindowEnabled(target) || !::IsWindowVisible(target)) {
+        target = ::GetNextDlgTabItem(window_.get(), nullptr, FALSE);
+    }
+    if (target != nullptr) {
+        ::SetFocus(target);
+    }
+}
+
+void TForm1::Destroy() {
+    if (!window_) {
+        return;
+    }
+    SetWindowVisible(false);
+    RunGuarded([this] { OnDestroy(); });
+    ::KillTimer(window_.get(), kTimerId);
+    ::KillTimer(window_.get(), kTimerSaveId);
+    window_.reset();
+}
+
+// Handlers: each one call into the core.
+void TForm1::OnDestroy() { tray_.OnDestroy(); }
+void TForm1::BitFileClick() { settings_.BitFileClick(); }
+void TForm1::OnTimer() { settings_.OnTimer(); }
+void TForm1::StartClick() { cycle_.StartClick(); }
+void TForm1::OnTimerSave() { cycle_.OnTimerSave(); }
+void TForm1::H3_VersionChange() { settings_.H3_VersionChange(); }
+void TForm1::WMTrayIcon(LPARAM mouseMessage) { tray_.WMTrayIcon(static_cast<std::uint32_t>(mouseMessage)); }
+
+// Window operations.
+void TForm1::SetStatusText(const std::string& text) { SetLabelText(ControlId::Now, text); }
+
+void TForm1::EnableStart(bool enabled) { ::EnableWindow(Control(ControlId::Start), enabled ? TRUE : FALSE); }
+
+void TForm1::SetStartCaption(const std::string& caption) {
+    ::SetWindowTextA(Control(ControlId::Start), caption.c_str());
+}
+
+void TForm1::SwitchCaptureTimer(bool on) {
+    captureTimerOn_ = on;
+    if (on) {
+        // Setting a running timer again starts its period afresh.
+        ::SetTimer(window_.get(), kTimerSaveId, kTimerSaveMs, nullptr);
+    } else {
+        ::KillTimer(window_.get(), kTimerSaveId);
+    }
+}
+
+std::string TForm1::SourcePath() const { return Text(ControlId::filename); }
+
+void TForm1::SetSourcePath(const std::string& path) { ::SetWindowTextA(Control(ControlId::filename), path.c_str()); }
+
+std::string TForm1::PrefixText() const { return Text(ControlId::Prefix); }
+
+bool TForm1::UnpackSavesChecked() const {
+    return ::SendMessageA(Control(ControlId::UnpackSaves), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TForm1::SetLastSave(const std::string& name) { SetLabelText(ControlId::LastSave, name); }
+
+std::string TForm1::LastSave() const { return Text(ControlId::LastSave); }
+
+int TForm1::EditionItemIndex() const { return editionBox_.ItemIndex(); }
+
+void TForm1::SelectEditionItem(int index) { editionBox_.Select(index); }
+
+std::string TForm1::EditionText() const { return editionBox_.Text(); }
+
+int TForm1::FindEditionItem(const std::string& text) const { return editionBox_.Find(text); }
+
+void TForm1::SetDialogInitialFolder(const std::string& folder) { openDialog_.SetInitialFolder(folder); }
+
+bool TForm1::RunOpenDialog() { return openDialog_.Run(window_.get()); }
+
+std::string TForm1::DialogFileName() const { return openDialog_.FileName(); }
+
+void TForm1::SetWindowVisible(bool visible) {
+    if (visible == visible_) {
+        return;
+    }
+    visible_ = visible;
+    // The taskbar button shows before the window and goes after it.
+    if (visible) {
+        application_.MainFormVisibilityChanged(true);
+        ::ShowWindow(window_.get(), SW_SHOW);
+    } else {
+        ::ShowWindow(window_.get(), SW_HIDE);
+        application_.MainFormVisibilityChanged(false);
+    }
+}
+
+void TForm1::ProcessPendingEvents() { application_.ProcessPendingEvents(); }
+
+void TForm1::WaitForEvents(unsigned milliseconds) { application_.WaitForEvents(milliseconds); }
+
+std::string TForm1::ExecutablePath() const { return application_.ExecutablePath(); }
+
+LRESULT TForm1::ControlColour(HDC dc, HWND control) {
+    if (control == Control(ControlId::LastSave) || control == Control(ControlId::Now)) {
+        ::SetTextColor(dc, control == Control(ControlId::Now) ? kMaroon : MenuHighlightColour());
+        ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+    }
+    if (control == Control(ControlId::filename)) {
+        // Read-only, yet drawn as an edit field: only its text cannot change.
+        ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+        ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
+    }
+    return ::DefWindowProcA(window_.get(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                            reinterpret_cast<LPARAM>(control));
+}
+
+LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<TForm1*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (message == WM_NCDESTROY) {
+        ::SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    }
+    if (self == nullptr || self->window_.get() != window) {
+        return ::DefWindowProcA(window, message, wParam, lParam);
+    }
+    LRESULT result = 0;
+    RunGuarded([&] { result = self->HandleMessage(message, wParam, lParam); });
+    return result;
+}
+
+LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND window = window_.get();
+    switch (message) {
+    case WM_COMMAND: {
+        const auto id = static_cast<ControlId>(LOWORD(wParam));
+        const WORD code = HIWORD(wParam);
+        if (id == ControlId::BitFile && code == BN_CLICKED) {
+            RunGuarded([this] { BitFileClick(); });
+        } else if (id == ControlId::Start && code == BN_CLICKED) {
+            RunGuarded([this] { StartClick(); });
+        } else if (id == ControlId::H3_Version &&
+                   (code == CBN_SELCHANGE || (code == CBN_EDITCHANGE && !editionBox_.ProgramChanging()))) {
+            RunGuarded([this] { H3_VersionChange(); });
+        }
+        return 0;
+    }
+    case WM_TIMER:
+        if (wParam == kTimerId) {
+            RunGuarded([this] { OnTimer(); });
+        } else if (wParam == kTimerSaveId && captureTimerOn_) {
+            // A tick already queued when the timer was switched off is dropped.
+            RunGuarded([this] { OnTimerSave(); });
+        }
+        return 0;
+    case kTrayCallbackMessage:
+        RunGuarded([this, lParam] { WMTrayIcon(lParam); });
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        return ControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_SYSCOMMAND:
+        // Minimizing and restoring belong to the application, whose window
+        // owns this one and the taskbar button.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            application_.Minimize();
+            return 0;
+        }
+        if ((wParam & 0xFFF0) == SC_RESTORE && ::IsIconic(application_.Handle())) {
+            application_.Restore();
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        // A close only asks the loop to end; the window stays until then.
+        application_.Terminate();
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            const HWND focus = ::GetFocus();
+            if (focus != nullptr && ::IsChild(window, focus)) {
+                focus_ = focus;
+            }
+        } else {
+            RestoreFocus();
+        }
+        return 0;
+    case kDpiChanged: {
+        dpi_ = HIWORD(wParam);
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        FormFonts previous = std::exchange(fonts_, CreateFormFonts(dpi_));
+        ApplyLayout(suggested->left, suggested->top);
+        return 0;
+    }
+    default:
+        if (message == taskbarCreated_ && taskbarCreated_ != 0) {
+            RunGuarded([this] { tray_.OnTaskbarCreated(); });
+            return 0;
+        }
+        break;
+    }
+    return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace morvasket::shell

@@ -1,0 +1,119 @@
+// `Form1`, the main window, of class `TForm1`: its controls, timers and open
+// dialog, the window operations through which the capture cycle and the
+// settings reach them, and the event wiring, each handler one call into the core.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+
+#include "engine/CaptureCycle.h"
+#include "platform/WindowOps.h"
+#include "platform/win32/UniqueHandle.h"
+#include "platform/win32/Win32CodePage.h"
+#include "platform/win32/Win32FileOpener.h"
+#include "platform/win32/Win32RegistryStore.h"
+#include "platform/win32/Win32SystemOps.h"
+#include "settings/EditionSettings.h"
+#include "shell/AppShell.h"
+#include "shell/EditionBox.h"
+#include "shell/Fonts.h"
+#include "shell/Form1Layout.h"
+#include "shell/OpenDialog.h"
+#include "titles/TrayTitles.h"
+
+namespace morvasket::shell {
+
+class Application;
+
+class TForm1 final : public WindowOps {
+public:
+    // Creates the window, hidden, with all its controls, the timers (`Timer`
+    // running) and the dialog, as the layout table gives them.
+    explicit TForm1(Application& application);
+    ~TForm1() override;
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    HWND Handle() const { return window_.get(); }
+
+    // The creation handler: its steps in order; an error is reported and
+    // skips the steps after it.
+    void OnCreate();
+
+    // The first show, in the show state asked for at start.
+    void ShowFirst(int showCommand);
+    // Gives the keyboard focus back to the control that had it.
+    void RestoreFocus();
+    // Program end: the window is hidden, `OnDestroy` runs, the window goes.
+    void Destroy();
+
+    // Window operations.
+    void SetStatusText(const std::string& text) override;
+    void EnableStart(bool enabled) override;
+    void SetStartCaption(const std::string& caption) override;
+    void SwitchCaptureTimer(bool on) override;
+    bool CaptureTimerOn() const override { return captureTimerOn_; }
+    std::string SourcePath() const override;
+    void SetSourcePath(const std::string& path) override;
+    std::string PrefixText() const override;
+    bool UnpackSavesChecked() const override;
+    void SetLastSave(const std::string& name) override;
+    std::string LastSave() const override;
+    int EditionItemIndex() const override;
+    void SelectEditionItem(int index) override;
+    std::string EditionText() const override;
+    int FindEditionItem(const std::string& text) const override;
+    void SetDialogInitialFolder(const std::string& folder) override;
+    bool RunOpenDialog() override;
+    std::string DialogFileName() const override;
+    void SetWindowVisible(bool visible) override;
+    void ProcessPendingEvents() override;
+    void WaitForEvents(unsigned milliseconds) override;
+    std::string ExecutablePath() const override;
+
+private:
+    // Handlers.
+    void OnDestroy();
+    void BitFileClick();
+    void OnTimer();
+    void StartClick();
+    void OnTimerSave();
+    void H3_VersionChange();
+    void WMTrayIcon(LPARAM mouseMessage);
+
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT ControlColour(HDC dc, HWND control);
+
+    void CreateControls();
+    // Places the window and every control at the window's DPI.
+    void ApplyLayout(int left, int top);
+    void PlaceControl(const ControlSpec& spec);
+    void FitLabel(const ControlSpec& spec);
+    HWND Control(ControlId id) const;
+    std::string Text(ControlId id) const;
+    void SetLabelText(ControlId id, const std::string& text);
+
+    Application& application_;
+    win32::Win32CodePage codePage_;
+    win32::Win32FileOpener files_;
+    win32::Win32SystemOps system_;
+    win32::Win32RegistryStore registry_;
+    AppShell appShell_;
+    TrayTitles tray_;
+    EditionSettings settings_;
+    CaptureCycle cycle_;
+    OpenDialog openDialog_;
+    EditionBox editionBox_;
+    UINT dpi_ = 96;
+    FormFonts fonts_;
+    std::array<HWND, kControlCount> controls_{};  // children: they go with the window
+    HWND focus_ = nullptr;
+    bool visible_ = false;
+    bool captureTimerOn_ = false;
+    UINT taskbarCreated_ = 0;
+    win32::UniqueWindow window_;  // last, so it goes first: the controls die before their fonts
+};
+
+}  // namespace morvasket::shell

@@ -1,0 +1,182 @@
+// The end-to-end driver.
+#include "ProgramDriver.h"
+
+#include <stdexcept>
+#include <thread>
+
+#include "TestEnvironment.h"
+#include "win32/WinePaths.h"
+
+namespace morvasket::e2e {
+namespace {
+
+constexpr UINT kSendTimeoutMs = 10000;
+
+struct Search {
+    DWORD processId;
+    const char* windowClass;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<Search*>(context);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    char className[64] = {};
+    ::GetClassNameA(window, className, sizeof className);
+    if (owner == search->processId && std::string(className) == search->windowClass) {
+        search->found.push_back(window);
+    }
+    return TRUE;
+}
+
+std::vector<HWND> TopLevelWindows(DWORD processId, const char* windowClass) {
+    Search search{processId, windowClass, {}};
+    ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit,
+               std::chrono::milliseconds step) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (condition()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            return condition();
+        }
+        std::this_thread::sleep_for(step);
+    }
+}
+
+std::string TextOf(HWND window) {
+    DWORD_PTR length = 0;
+    if (!::SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &length)) {
+        throw std::runtime_error("the program did not answer WM_GETTEXTLENGTH");
+    }
+    std::string text(length + 1, '\0');
+    DWORD_PTR copied = 0;
+    if (!::SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                               SMTO_ABORTIFHUNG, kSendTimeoutMs, &copied)) {
+        throw std::runtime_error("the program did not answer WM_GETTEXT");
+    }
+    text.resize(copied);
+    return text;
+}
+
+Program::Program(int showCommand) {
+    InstallWindowFont();
+    const std::string program = testing::WindowsPath(MORVASKET_BIN_DIR "/morvasket.exe");
+    const std::string folder = testing::WindowsPath(MORVASKET_BIN_DIR);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    if (showCommand >= 0) {
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = static_cast<WORD>(showCommand);
+    }
+    std::string commandLine = "\"" + program + "\"";
+    if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                          &startup, &process_)) {
+        throw std::runtime_error("cannot start " + program);
+    }
+    // Its window, found by its caption among the program's own windows; in a
+    // normal start it is shown once the creation handler has run.
+    const bool found = WaitUntil(
+        [&] {
+            for (HWND window : TopLevelWindows(process_.dwProcessId, "TForm1")) {
+                char caption[64] = {};
+                ::GetWindowTextA(window, caption, sizeof caption);
+                if (std::string(caption) == "Morvasket v2.05 [eng]" &&
+                    (showCommand >= 0 || ::IsWindowVisible(window))) {
+                    form_ = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        30s);
+    if (!found) {
+        End();
+        throw std::runtime_error("the program's window did not appear");
+    }
+}
+
+Program::~Program() { End(); }
+
+void Program::End() noexcept {
+    if (process_.hProcess == nullptr) {
+        return;
+    }
+    for (int attempt = 0; attempt < 5 && ::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; ++attempt) {
+        for (HWND box : MessageBoxes()) {
+            ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+        }
+        if (form_ != nullptr && ::IsWindow(form_)) {
+            ::PostMessageA(form_, WM_CLOSE, 0, 0);
+        }
+        ::WaitForSingleObject(process_.hProcess, 4000);
+    }
+    if (::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+        ::TerminateProcess(process_.hProcess, 1);
+        ::WaitForSingleObject(process_.hProcess, 5000);
+    }
+    ::CloseHandle(process_.hThread);
+    ::CloseHandle(process_.hProcess);
+    process_ = {};
+}
+
+HWND Program::Control(ControlId id) const { return ::GetDlgItem(form_, static_cast<int>(id)); }
+
+LRESULT Program::Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) const {
+    DWORD_PTR result = 0;
+    if (!::SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kSendTimeoutMs, &result)) {
+        throw std::runtime_error("the program did not answer message " + std::to_string(message));
+    }
+    return static_cast<LRESULT>(result);
+}
+
+void Program::Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) const {
+    ::PostMessageA(window, message, wParam, lParam);
+}
+
+void Program::Click(ControlId id) const { Send(Control(id), BM_CLICK); }
+
+void Program::Type(HWND window, const std::string& text) const {
+    for (char c : text) {
+        Post(window, WM_CHAR, static_cast<unsigned char>(c), 1);
+    }
+}
+
+HWND Program::Focus() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    ::GetGUIThreadInfo(process_.dwThreadId, &info);
+    return info.hwndFocus;
+}
+
+std::vector<HWND> Program::MessageBoxes() const {
+    std::vector<HWND> boxes;
+    for (HWND window : TopLevelWindows(process_.dwProcessId, "#32770")) {
+        if (::IsWindowVisible(window)) {
+            boxes.push_back(window);
+        }
+    }
+    return boxes;
+}
+
+void Program::Close() const { Post(form_, WM_CLOSE); }
+
+bool Program::WaitForExit(std::chrono::milliseconds limit) const {
+    return ::WaitForSingleObject(process_.hProcess, static_cast<DWORD>(limit.count())) == WAIT_OBJECT_0;
+}
+
+DWORD Program::ExitCode() const {
+    DWORD code = STILL_ACTIVE;
+    ::GetExitCodeProcess(process_.hProcess, &code);
+    return code;
+}
+
+}  // namespace morvasket::e2e

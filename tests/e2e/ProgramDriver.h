@@ -1,0 +1,68 @@
+// The end-to-end driver: starts the real morvasket.exe beside the tests (in
+// the tests' own Wine prefix), finds its windows and works them through
+// window messages, the way a user's clicks and keys arrive. Each driver ends
+// the program it started, message boxes included.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/Form1Layout.h"
+
+namespace morvasket::e2e {
+
+using shell::ControlId;
+using namespace std::chrono_literals;
+
+// Polls `condition` until it holds or the time is up; gives the last answer.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit,
+               std::chrono::milliseconds step = 10ms);
+
+// The text of a window of another process, asked of its own thread.
+std::string TextOf(HWND window);
+
+class Program {
+public:
+    // Starts the program; `showCommand` >= 0 passes a show state in its
+    // STARTUPINFO, as a shortcut set to "Minimized" does.
+    explicit Program(int showCommand = -1);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    HWND Form() const { return form_; }
+    // The application window: the main form's owner, whose caption is the
+    // application title.
+    HWND Application() const { return ::GetWindow(form_, GW_OWNER); }
+    HWND Control(ControlId id) const;
+    std::string Text(ControlId id) const { return TextOf(Control(id)); }
+    std::string Title() const { return TextOf(Application()); }
+
+    // Sends and waits for the answer, at most 10 s.
+    LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    void Post(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    void Click(ControlId id) const;
+    // Types characters into a window as the keyboard's WM_CHAR messages.
+    void Type(HWND window, const std::string& text) const;
+    // The window that has the keyboard focus in the program.
+    HWND Focus() const;
+
+    // Visible message boxes of the program.
+    std::vector<HWND> MessageBoxes() const;
+    // Asks the program to close, as the window's Close button does.
+    void Close() const;
+    bool WaitForExit(std::chrono::milliseconds limit) const;
+    DWORD ExitCode() const;
+
+private:
+    void End() noexcept;
+
+    PROCESS_INFORMATION process_{};
+    HWND form_ = nullptr;
+};
+
+}  // namespace morvasket::e2e

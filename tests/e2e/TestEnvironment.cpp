@@ -1,0 +1,133 @@
+// The end-to-end tests' surroundings.
+#include "TestEnvironment.h"
+
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "win32/WinePaths.h"
+
+namespace morvasket::e2e {
+namespace {
+
+// The editions' keys, as the game writes them, in the 32-bit view that the
+// game and the program use. The registered sign is the byte 0xAE.
+constexpr char kKeySoD[] = "SOFTWARE\\New World Computing\\Heroes of Might and Magic\xAE III\\1.0";
+constexpr char kKey35[] = "SOFTWARE\\New Life of Heroes\\Heroes of Might and Magic III\\3.5";
+constexpr char kValue[] = "MorvasketLastName";
+
+HKEY OpenKey(const std::string& key) {
+    HKEY handle = nullptr;
+    if (::RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr,
+                          &handle, nullptr) != ERROR_SUCCESS) {
+        throw std::runtime_error("cannot open " + key);
+    }
+    return handle;
+}
+
+void WriteValue(const std::string& key, bool present, const std::string& text) {
+    const HKEY handle = OpenKey(key);
+    if (present) {
+        ::RegSetValueExA(handle, kValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                         static_cast<DWORD>(text.size() + 1));
+    } else {
+        ::RegDeleteValueA(handle, kValue);
+    }
+    ::RegCloseKey(handle);
+}
+
+}  // namespace
+
+RememberedFiles::RememberedFiles(const std::string& sod, const std::string& te35) {
+    for (const auto& [key, text] : {std::pair<std::string, std::string>{kKeySoD, sod}, {kKey35, te35}}) {
+        Saved saved{key, false, {}};
+        const HKEY handle = OpenKey(key);
+        char buffer[1024] = {};
+        DWORD size = sizeof buffer - 1;
+        DWORD type = 0;
+        if (::RegQueryValueExA(handle, kValue, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) ==
+            ERROR_SUCCESS) {
+            saved.existed = true;
+            saved.text = buffer;
+        }
+        ::RegCloseKey(handle);
+        saved_.push_back(saved);
+        WriteValue(key, !text.empty(), text);
+    }
+}
+
+RememberedFiles::~RememberedFiles() {
+    for (const auto& saved : saved_) {
+        try {
+            WriteValue(saved.key, saved.existed, saved.text);
+        } catch (...) {
+        }
+    }
+}
+
+TempFolder::TempFolder() {
+    char temp[MAX_PATH] = {};
+    ::GetTempPathA(sizeof temp, temp);
+    static int count = 0;
+    path_ = std::string(temp) + "morvasket-e2e-" + std::to_string(::GetCurrentProcessId()) + "-" +
+            std::to_string(++count) + "\\";
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string RealSave(const std::string& name) {
+    return testing::WindowsPath(MORVASKET_FIXTURES_DIR "/real-saves/" + name);
+}
+
+std::vector<unsigned char> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path);
+    }
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool FileExists(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string FolderListing(const std::string& folder) {
+    std::string listing = "files in " + folder + ":";
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+        listing += " \"" + entry.path().filename().string() + "\"";
+    }
+    return listing;
+}
+
+void CopyTo(const std::string& from, const std::string& to) {
+    if (!::CopyFileA(from.c_str(), to.c_str(), FALSE)) {
+        throw std::runtime_error("cannot copy " + from + " to " + to);
+    }
+    // The fixtures are read-only and a copy keeps that; the game's own saves are not.
+    ::SetFileAttributesA(to.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+bool InstallWindowFont() {
+    // Debian's Wine looks for its own fonts in no folder the prefix knows;
+    // a font in the prefix's Fonts folder is found by every program started after.
+    const std::string font = testing::WindowsPath("/usr/share/wine/fonts/sserife.fon");
+    char windows[MAX_PATH] = {};
+    ::GetWindowsDirectoryA(windows, sizeof windows);
+    const std::string target = std::string(windows) + "\\Fonts\\sserife.fon";
+    if (FileExists(target)) {
+        return true;
+    }
+    return FileExists(font) && ::CopyFileA(font.c_str(), target.c_str(), FALSE);
+}
+
+}  // namespace morvasket::e2e

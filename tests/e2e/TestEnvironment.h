@@ -1,0 +1,58 @@
+// What the end-to-end tests prepare around the program: the remembered source
+// files in the registry, a temp folder for the saves, the real saves from the
+// fixtures, and the window font.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace morvasket::e2e {
+
+// Sets "MorvasketLastName" of each edition as given (an empty text leaves the
+// value out) and puts back what was there when it goes.
+class RememberedFiles {
+public:
+    RememberedFiles(const std::string& sod, const std::string& te35);
+    ~RememberedFiles();
+    RememberedFiles(const RememberedFiles&) = delete;
+    RememberedFiles& operator=(const RememberedFiles&) = delete;
+
+private:
+    struct Saved {
+        std::string key;
+        bool existed = false;
+        std::string text;
+    };
+    std::vector<Saved> saved_;
+};
+
+// A fresh folder under the system's temp folder, removed with all it holds.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    // The folder's path with its trailing separator.
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The Windows path of a real save of the fixtures.
+std::string RealSave(const std::string& name);
+
+std::vector<unsigned char> ReadBytes(const std::string& path);
+bool FileExists(const std::string& path);
+// The names of the files in a folder, for failure messages.
+std::string FolderListing(const std::string& folder);
+// Copies a file as the game writes one: writable, whatever the original is.
+void CopyTo(const std::string& from, const std::string& to);
+
+// Makes "MS Sans Serif" available to programs of the Wine prefix from Wine's
+// own bitmap font, where that is installed (Debian's fonts-wine), so the
+// window has the font its tables were measured in. True when it is there.
+bool InstallWindowFont();
+
+}  // namespace morvasket::e2e
