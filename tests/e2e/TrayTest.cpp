@@ -1,0 +1,87 @@
+// The tray icon and the titles on the real program: the title after start,
+// minimizing hides the window and its taskbar button, a left-button press on
+// the icon brings it back and other buttons do nothing, the icon comes back
+// after the shell announces a new taskbar, and closing removes it. The driver
+// asks the shell itself whether the program's icon is there.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include "ProgramDriver.h"
+#include "TestEnvironment.h"
+
+namespace morvasket::e2e {
+namespace {
+
+constexpr UINT kTrayMessage = WM_USER + 1;
+
+NOTIFYICONDATAA IconOf(HWND form) {
+    NOTIFYICONDATAA data{};
+    data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    data.hWnd = form;
+    data.uID = 1;
+    return data;
+}
+
+// Changing nothing of an icon succeeds only when the shell has it.
+bool ShellHasIcon(HWND form) {
+    NOTIFYICONDATAA data = IconOf(form);
+    return ::Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
+}
+
+class Tray : public ::testing::Test {
+protected:
+    RememberedFiles remembered{"", ""};
+    Program program;
+};
+
+TEST_F(Tray, TitleAfterStartNamesNoSaveYet) {
+    EXPECT_EQ(program.Title(), "morvasket 2.04:    No info");
+    char caption[64] = {};
+    ::GetWindowTextA(program.Form(), caption, sizeof caption);
+    EXPECT_STREQ(caption, "Morvasket v2.05 [eng]") << "the window's own caption stays apart";
+}
+
+TEST_F(Tray, MinimizeHidesAndOnlyALeftPressOnTheIconBringsItBack) {
+    const HWND application = program.Application();
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(application) != FALSE; }, 5s));
+    program.Post(program.Form(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(program.Form()) && !::IsWindowVisible(application); }, 10s));
+    EXPECT_TRUE(::IsIconic(application));
+
+    for (const UINT mouse : {WM_MOUSEMOVE, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MBUTTONDOWN, WM_LBUTTONUP}) {
+        program.Send(program.Form(), kTrayMessage, 1, mouse);
+    }
+    Sleep(300);
+    EXPECT_FALSE(::IsWindowVisible(program.Form())) << "only a left-button press shows the window";
+
+    program.Send(program.Form(), kTrayMessage, 1, WM_LBUTTONDOWN);
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(program.Form()) && !::IsIconic(application); }, 10s));
+    EXPECT_TRUE(::IsWindowVisible(application)) << "the taskbar button is back";
+}
+
+TEST_F(Tray, IconIsThereAndComesBackWhenTheTaskbarIsMadeAnew) {
+    ASSERT_TRUE(WaitUntil([&] { return ShellHasIcon(program.Form()); }, 5s)) << "added at start-up";
+    // The shell loses its icons, as when it restarts.
+    NOTIFYICONDATAA data = IconOf(program.Form());
+    ASSERT_TRUE(::Shell_NotifyIconA(NIM_DELETE, &data));
+    ASSERT_FALSE(ShellHasIcon(program.Form()));
+
+    program.Send(program.Form(), ::RegisterWindowMessageA("TaskbarCreated"));
+    EXPECT_TRUE(WaitUntil([&] { return ShellHasIcon(program.Form()); }, 5s)) << "added again";
+    EXPECT_EQ(program.Title(), "morvasket 2.04:    No info");
+}
+
+TEST_F(Tray, ClosingRemovesTheIconAndEndsTheProgram) {
+    const HWND form = program.Form();
+    ASSERT_TRUE(WaitUntil([&] { return ShellHasIcon(form); }, 5s));
+    program.Close();
+    ASSERT_TRUE(program.WaitForExit(20s));
+    EXPECT_EQ(program.ExitCode(), 0u);
+    EXPECT_FALSE(ShellHasIcon(form));
+}
+
+}  // namespace
+}  // namespace morvasket::e2e
