@@ -4,6 +4,7 @@
 #include "engine/CaptureCycle.h"
 
 #include <exception>
+#include <utility>
 
 #include "engine/SaveScanner.h"
 #include "engine/WorkFiles.h"

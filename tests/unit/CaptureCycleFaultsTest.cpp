@@ -17,6 +17,13 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+// A test name from a file name: its dots become underscores.
+std::string FileNameParam(const ::testing::TestParamInfo<const char*>& info) {
+    std::string name = info.param;
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
+}
+
 class CaptureCycleFaultsTest : public CaptureCycleFixture {
 protected:
     // The entries of the log from the first that equals `from`, exclusive, to
@@ -37,6 +44,8 @@ protected:
 // Fault 1: a script that never ends.
 TEST_F(CaptureCycleFaultsTest, ScriptThatNeverEndsHaltsAfterItsLimit) {
     system.scriptEnding = FakeSystem::ScriptEnding::NeverEnds;
+    // Time passes with every test too, so a wait that forgot to sleep still ends.
+    system.msPerExistenceTest = 1;
     StartAndSee();
     const auto start = system.now;
 
@@ -46,7 +55,10 @@ TEST_F(CaptureCycleFaultsTest, ScriptThatNeverEndsHaltsAfterItsLimit) {
                            "The save stays in \"" + InFolder("temp.gz") + "\".");
     const auto waited = system.now - start;
     EXPECT_GE(waited, CaptureLimits::kScriptMs);
-    EXPECT_LT(waited, CaptureLimits::kScriptMs + CaptureLimits::kWaitSliceMs + 1);
+    EXPECT_LT(waited, CaptureLimits::kScriptMs + CaptureLimits::kWaitSliceMs + 2);
+    // Each pass slept: about one pass per slice, not a spin of tests.
+    EXPECT_LE(window.waits, static_cast<int>(CaptureLimits::kScriptMs / CaptureLimits::kWaitSliceMs) + 1);
+    EXPECT_EQ(window.pumps, window.waits + 1);
     ExpectHalted("unpacking...  ");
     EXPECT_EQ(system.ContentOf(InFolder("temp.gz")), save);
 }
@@ -282,13 +294,27 @@ TEST_P(CaptureCycleWorkNameSourceTest, IsNeverTouched) {
 
 INSTANTIATE_TEST_SUITE_P(Source, CaptureCycleWorkNameSourceTest,
                          ::testing::Values("temp.gz", "TEMP.GZP", "Temp.gm", "gzip.EXE", "Unpack.Bat", "temp.gz."),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* c = info.param; *c != '\0'; ++c) {
-                                 name += (*c == '.') ? '_' : *c;
-                             }
-                             return name;
-                         });
+                         FileNameParam);
+
+// Names that only resemble a work name are ordinary saves.
+class CaptureCycleNearWorkNameSourceTest : public CaptureCycleFaultsTest,
+                                           public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CaptureCycleNearWorkNameSourceTest, IsCaptured) {
+    const std::string source = InFolder(GetParam());
+    system.PutFile(source, save);
+    window.sourcePath = source;
+    StartAndSee();
+    cycle.OnTimerSave();
+
+    EXPECT_EQ(cycle.State(), CaptureState::Watching);
+    EXPECT_FALSE(system.HasFile(source));
+    EXPECT_TRUE(system.HasFile(InFolder(window.lastSave)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Source, CaptureCycleNearWorkNameSourceTest,
+                         ::testing::Values("temp.gm1", "mytemp.gz", "temp.gz.GM1", "unpack.bat.sav"),
+                         FileNameParam);
 
 }  // namespace
 }  // namespace morvasket::testing
