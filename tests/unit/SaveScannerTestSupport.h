@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Errors.h"
 #include "platform/ReadOnlyFile.h"
 
 namespace morvasket::testing {
