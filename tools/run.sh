@@ -34,12 +34,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w
 fi
 # Debian's Wine does not look in the folder its own fonts are installed in;
-# a font in the prefix's Fonts folder is found.
+# fonts in the prefix's Fonts folder are found: "MS Sans Serif" for the
+# window, Marlett for the title bar's buttons.
 fonts="$WINEPREFIX/drive_c/windows/Fonts"
-if [ -f /usr/share/wine/fonts/sserife.fon ] && [ ! -f "$fonts/sserife.fon" ]; then
-  mkdir -p "$fonts"
-  cp /usr/share/wine/fonts/sserife.fon "$fonts/"
-fi
+for font in sserife.fon marlett.ttf; do
+  if [ -f "/usr/share/wine/fonts/$font" ] && [ ! -f "$fonts/$font" ]; then
+    mkdir -p "$fonts"
+    cp "/usr/share/wine/fonts/$font" "$fonts/"
+  fi
+done
 
 echo "Starting build/win64/bin/morvasket.exe in $WINEPREFIX"
 exec wine build/win64/bin/morvasket.exe

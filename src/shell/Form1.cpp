@@ -177,12 +177,19 @@ void TForm1::PlaceControl(const ControlSpec& spec) {
     const auto itemHeight = static_cast<int>(::SendMessageA(control, CB_GETITEMHEIGHT, 0, 0));
     const int listHeight = static_cast<int>(kEditionItems.size()) * std::max(itemHeight, 1) + 2;
     ::SetWindowPos(control, nullptr, x, y, width, height + listHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-    RECT closed{};
-    ::GetWindowRect(control, &closed);
-    const int difference = height - (closed.bottom - closed.top);
-    if (difference != 0) {
-        const auto fieldHeight = static_cast<int>(::SendMessageA(control, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-        ::SendMessageA(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), fieldHeight + difference);
+    // The field's height is corrected by what the box is off, from the value
+    // last set: Wine reads back two pixels more than it was given, so the
+    // value read back serves only as the start.
+    auto fieldHeight = static_cast<int>(::SendMessageA(control, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        RECT closed{};
+        ::GetWindowRect(control, &closed);
+        const int difference = height - (closed.bottom - closed.top);
+        if (difference == 0) {
+            break;
+        }
+        fieldHeight = std::max(fieldHeight + difference, 1);
+        ::SendMessageA(control, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), fieldHeight);
     }
 }
 

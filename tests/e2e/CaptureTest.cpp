@@ -117,7 +117,7 @@ TEST_F(Capture, FailedCaptureEndsInTheErrorReportAndHalts) {
     HWND box = nullptr;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            const auto boxes = program.MessageBoxes();
+            const auto boxes = program.DialogBoxes();
             box = boxes.empty() ? nullptr : boxes.front();
             return box != nullptr;
         },
@@ -138,7 +138,7 @@ TEST_F(Capture, FailedCaptureEndsInTheErrorReportAndHalts) {
                                        TrimSystemText(win32::SystemErrorText(ERROR_FILE_NOT_FOUND))));
     EXPECT_EQ(message.back(), '.');
     program.Post(box, WM_COMMAND, IDOK, 0);
-    ASSERT_TRUE(WaitUntil([&] { return program.MessageBoxes().empty(); }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return program.DialogBoxes().empty(); }, 10s));
 
     // Halted: Start stays disabled with "Stop", the status as it was, no stored name.
     EXPECT_FALSE(::IsWindowEnabled(program.Control(ControlId::Start)));

@@ -111,7 +111,7 @@ void Program::End() noexcept {
         return;
     }
     for (int attempt = 0; attempt < 5 && ::WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; ++attempt) {
-        for (HWND box : MessageBoxes()) {
+        for (HWND box : DialogBoxes()) {
             ::PostMessageA(box, WM_COMMAND, IDOK, 0);
         }
         if (form_ != nullptr && ::IsWindow(form_)) {
@@ -157,7 +157,7 @@ HWND Program::Focus() const {
     return info.hwndFocus;
 }
 
-std::vector<HWND> Program::MessageBoxes() const {
+std::vector<HWND> Program::DialogBoxes() const {
     std::vector<HWND> boxes;
     for (HWND window : TopLevelWindows(process_.dwProcessId, "#32770")) {
         if (::IsWindowVisible(window)) {

@@ -51,8 +51,8 @@ public:
     // The window that has the keyboard focus in the program.
     HWND Focus() const;
 
-    // Visible message boxes of the program.
-    std::vector<HWND> MessageBoxes() const;
+    // The program's visible dialog boxes: message boxes and the open dialog.
+    std::vector<HWND> DialogBoxes() const;
     // Asks the program to close, as the window's Close button does.
     void Close() const;
     bool WaitForExit(std::chrono::milliseconds limit) const;

@@ -39,21 +39,30 @@ void WriteValue(const std::string& key, bool present, const std::string& text) {
     ::RegCloseKey(handle);
 }
 
+bool ReadValue(const std::string& key, std::string& text) {
+    const HKEY handle = OpenKey(key);
+    char buffer[1024] = {};
+    DWORD size = sizeof buffer - 1;
+    DWORD type = 0;
+    const bool found = ::RegQueryValueExA(handle, kValue, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) ==
+                       ERROR_SUCCESS;
+    ::RegCloseKey(handle);
+    text = found ? buffer : "";
+    return found;
+}
+
 }  // namespace
+
+std::string RememberedFile(Edition edition) {
+    std::string text;
+    ReadValue(edition == Edition::SoD ? kKeySoD : kKey35, text);
+    return text;
+}
 
 RememberedFiles::RememberedFiles(const std::string& sod, const std::string& te35) {
     for (const auto& [key, text] : {std::pair<std::string, std::string>{kKeySoD, sod}, {kKey35, te35}}) {
         Saved saved{key, false, {}};
-        const HKEY handle = OpenKey(key);
-        char buffer[1024] = {};
-        DWORD size = sizeof buffer - 1;
-        DWORD type = 0;
-        if (::RegQueryValueExA(handle, kValue, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) ==
-            ERROR_SUCCESS) {
-            saved.existed = true;
-            saved.text = buffer;
-        }
-        ::RegCloseKey(handle);
+        saved.existed = ReadValue(key, saved.text);
         saved_.push_back(saved);
         WriteValue(key, !text.empty(), text);
     }

@@ -26,6 +26,11 @@ private:
     std::vector<Saved> saved_;
 };
 
+enum class Edition { SoD, TE35 };
+
+// The "MorvasketLastName" of an edition's key; empty when it is not there.
+std::string RememberedFile(Edition edition);
+
 // A fresh folder under the system's temp folder, removed with all it holds.
 class TempFolder {
 public:

@@ -5,6 +5,11 @@
 
 #include <windows.h>
 
+#include <iterator>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "ProgramDriver.h"
 #include "TestEnvironment.h"
 
@@ -47,6 +52,47 @@ const Expected kLabels[] = {
     {ControlId::Label1, "Label1", 8, 36, 82, 13, "Source file name:"},
     {ControlId::Label3, "Label3", 8, 65, 129, 13, "Destination file name prefix:"},
     {ControlId::LastSave, "LastSave", 24, 108, 34, 13, "No info"},
+};
+
+// The display's DPI in the Wine prefix, for the programs started while it
+// lives; the value before comes back when it goes.
+class DisplayDpi {
+public:
+    explicit DisplayDpi(DWORD dpi) {
+        for (const auto& [root, key] : kPlaces) {
+            HKEY handle = nullptr;
+            ::RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr);
+            DWORD size = sizeof(DWORD);
+            DWORD old = 0;
+            saved_.push_back(::RegQueryValueExA(handle, "LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&old),
+                                                &size) == ERROR_SUCCESS
+                                 ? old
+                                 : 0);
+            ::RegSetValueExA(handle, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+            ::RegCloseKey(handle);
+        }
+    }
+    ~DisplayDpi() {
+        for (std::size_t i = 0; i < std::size(kPlaces); ++i) {
+            HKEY handle = nullptr;
+            ::RegOpenKeyExA(kPlaces[i].first, kPlaces[i].second, 0, KEY_ALL_ACCESS, &handle);
+            if (saved_[i] != 0) {
+                ::RegSetValueExA(handle, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&saved_[i]),
+                                 sizeof(DWORD));
+            } else {
+                ::RegDeleteValueA(handle, "LogPixels");
+            }
+            ::RegCloseKey(handle);
+        }
+    }
+    DisplayDpi(const DisplayDpi&) = delete;
+    DisplayDpi& operator=(const DisplayDpi&) = delete;
+
+private:
+    // Where Wine and Windows keep the setting for programs yet to start.
+    static inline const std::pair<HKEY, const char*> kPlaces[] = {{HKEY_CURRENT_USER, "Control Panel\\Desktop"},
+                                                                  {HKEY_CURRENT_CONFIG, "Software\\Fonts"}};
+    std::vector<DWORD> saved_;
 };
 
 class Window : public ::testing::Test {
@@ -160,6 +206,45 @@ TEST_F(Window, CloseEndsTheProgram) {
     program.Close();
     ASSERT_TRUE(program.WaitForExit(20s));
     EXPECT_EQ(program.ExitCode(), 0u);
+}
+
+TEST_F(Window, EverythingScalesWithTheDisplay) {
+    // Sizes are asked as the program has them, not scaled for this driver.
+    ::SetProcessDPIAware();
+    constexpr int kDpi = 144;
+    const auto scaled = [](int pixels) { return ::MulDiv(pixels, kDpi, 96); };
+    std::unique_ptr<Program> program;
+    {
+        const DisplayDpi display(kDpi);
+        program = std::make_unique<Program>();
+    }
+    RECT outer{};
+    ::GetWindowRect(program->Form(), &outer);
+    EXPECT_EQ(outer.left, 196) << "the place is in screen pixels";
+    EXPECT_EQ(outer.top, 116);
+    RECT client{};
+    ::GetClientRect(program->Form(), &client);
+    EXPECT_EQ(client.right, scaled(502));
+    EXPECT_EQ(client.bottom, scaled(132));
+    for (const auto& expected : kFixed) {
+        SCOPED_TRACE(expected.name);
+        const RECT place = PlaceOf(program->Control(expected.id), program->Form());
+        EXPECT_EQ(place.left, scaled(expected.left));
+        EXPECT_EQ(place.top, scaled(expected.top));
+        EXPECT_EQ(place.right - place.left, scaled(expected.width));
+        EXPECT_EQ(place.bottom - place.top, scaled(expected.height));
+    }
+    for (const auto& expected : kLabels) {
+        SCOPED_TRACE(expected.name);
+        const RECT place = PlaceOf(program->Control(expected.id), program->Form());
+        const bool inGroupBox = expected.id == ControlId::LastSave;
+        EXPECT_EQ(place.left, inGroupBox ? scaled(8) + scaled(16) : scaled(expected.left));
+        EXPECT_EQ(place.top, inGroupBox ? scaled(88) + scaled(20) : scaled(expected.top));
+        EXPECT_GT(place.bottom - place.top, expected.height) << "the font grows with the display";
+    }
+    const RECT now = PlaceOf(program->Control(ControlId::Now), program->Form());
+    EXPECT_EQ(now.right, scaled(8) + scaled(487));
+    EXPECT_EQ(now.bottom - now.top, scaled(25));
 }
 
 TEST_F(Window, MinimizedStartShowsTheWindowOnlyWhenRestored) {
