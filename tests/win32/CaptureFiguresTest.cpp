@@ -96,6 +96,34 @@ TEST_P(CaptureFiguresTest, ProcessorShareOfOneProcessingTick) {
     RecordProperty("cpu_ms", static_cast<int>((after.cpu - before.cpu) * 1000));
 }
 
+// For comparison, the same unpack waited for by a poll with no pause between
+// its passes, each pass testing for the script and letting events run: the
+// processor share that the sleep of each pass saves.
+TEST(CaptureFiguresWithoutPause, ProcessorShareOfAScriptWaitThatSpins) {
+    TempSaveFolder folder;
+    HeadlessWindow window;
+    win32::Win32SystemOps system;
+    WriteBytes(folder / "temp.gz", ReadBytes(RealSavePath("podolinskye_NEWGAME1.GM2")));
+    ASSERT_TRUE(system.CopyReplacing(BinFolder() + "asc2exe.tmp", folder / "gzip.exe").Succeeded());
+    ASSERT_TRUE(system.CopyReplacing(BinFolder() + "asc2bat.tmp", folder / "unpack.bat").Succeeded());
+
+    const auto cpuBefore = ProcessCpuHundredNs();
+    const double wallBefore = SecondsNow();
+    ASSERT_TRUE(system.RunScript(folder / "unpack.bat", folder.Path()).Succeeded());
+    long passes = 0;
+    while (system.FileExists(folder / "unpack.bat") && SecondsNow() - wallBefore < 60) {
+        window.ProcessPendingEvents();
+        ++passes;
+    }
+    const double wall = SecondsNow() - wallBefore;
+    const double cpu = static_cast<double>(ProcessCpuHundredNs() - cpuBefore) / 1e7;
+
+    EXPECT_TRUE(system.FileExists(folder / "temp.gm"));
+    std::printf("[ figure ] podolinskye_NEWGAME1.GM2, script wait without pause:  wall %7.3f s, process CPU %6.3f s, "
+                "share %5.1f %%, %6ld passes\n",
+                wall, cpu, wall > 0 ? 100.0 * cpu / wall : 0.0, passes);
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, CaptureFiguresTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Unpacked" : "Packed"); });
 
