@@ -27,8 +27,9 @@ std::string TextOf(HWND window);
 
 class Program {
 public:
-    // Starts the program; `showCommand` >= 0 passes a show state in its
-    // STARTUPINFO, as a shortcut set to "Minimized" does.
+    // Starts the program and waits for its window to be shown. With a show
+    // state (>= 0), passed in its STARTUPINFO as a shortcut set to
+    // "Minimized" does, it waits only for the window to exist.
     explicit Program(int showCommand = -1);
     ~Program();
     Program(const Program&) = delete;

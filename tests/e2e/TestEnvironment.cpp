@@ -77,6 +77,13 @@ RememberedFiles::~RememberedFiles() {
     }
 }
 
+UnreadableRememberedFile::UnreadableRememberedFile() {
+    const HKEY handle = OpenKey(kKeySoD);
+    const DWORD number = 7;
+    ::RegSetValueExA(handle, kValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+    ::RegCloseKey(handle);
+}
+
 TempFolder::TempFolder() {
     char temp[MAX_PATH] = {};
     ::GetTempPathA(sizeof temp, temp);

@@ -26,6 +26,16 @@ private:
     std::vector<Saved> saved_;
 };
 
+// Gives the SoD edition's "MorvasketLastName" data of another type than a
+// string, which the program cannot read; puts back what was there when it goes.
+class UnreadableRememberedFile {
+public:
+    UnreadableRememberedFile();
+
+private:
+    RememberedFiles restore_{"", ""};
+};
+
 enum class Edition { SoD, TE35 };
 
 // The "MorvasketLastName" of an edition's key; empty when it is not there.

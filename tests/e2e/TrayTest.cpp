@@ -83,5 +83,47 @@ TEST_F(Tray, ClosingRemovesTheIconAndEndsTheProgram) {
     EXPECT_FALSE(ShellHasIcon(form));
 }
 
+// An error in the creation handler is reported before the window opens and
+// skips the rest of it: no tray set-up, so the entry title stays, there is no
+// icon, and minimizing leaves the taskbar button.
+TEST(TrayWithoutSetUp, CreationErrorLeavesTheEntryTitleAndNoIcon) {
+    UnreadableRememberedFile unreadable;
+    Program program(SW_SHOWNORMAL);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const auto boxes = program.DialogBoxes();
+            box = boxes.empty() ? nullptr : boxes.front();
+            return box != nullptr;
+        },
+        20s));
+    EXPECT_FALSE(::IsWindowVisible(program.Form())) << "the report comes before the window opens";
+    char caption[64] = {};
+    ::GetWindowTextA(box, caption, sizeof caption);
+    EXPECT_STREQ(caption, "morvasket 2.05 [eng]");
+    std::string message;
+    for (HWND child = ::FindWindowExA(box, nullptr, "Static", nullptr); child != nullptr;
+         child = ::FindWindowExA(box, child, "Static", nullptr)) {
+        if (const std::string text = TextOf(child); !text.empty()) {
+            message = text;
+        }
+    }
+    EXPECT_EQ(message, "Invalid data type for 'MorvasketLastName'") << "no full stop after a quote";
+    program.Post(box, WM_COMMAND, IDOK, 0);
+
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(program.Form()) != FALSE; }, 10s)) << "the window opens";
+    EXPECT_EQ(program.Title(), "morvasket 2.05 [eng]");
+    EXPECT_EQ(program.Text(ControlId::filename), "");
+    EXPECT_FALSE(ShellHasIcon(program.Form()));
+
+    const HWND application = program.Application();
+    program.Post(program.Form(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(application) != FALSE; }, 10s));
+    Sleep(300);
+    EXPECT_TRUE(::IsWindowVisible(application)) << "the taskbar button stays";
+    program.Post(application, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(program.Form()) && !::IsIconic(application); }, 10s));
+}
+
 }  // namespace
 }  // namespace morvasket::e2e
