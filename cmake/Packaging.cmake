@@ -1,8 +1,16 @@
-# The release zip of a Windows build: the program with its two companions
-# beside it, the README as plain text and the licence. Nothing else.
+# What ships with a Windows build: the version resources of the program and its
+# gzip companion, and the release zip, which holds the program with its two
+# companions beside it, the README as plain text and the licence. Nothing else.
 if(NOT WIN32 OR NOT TARGET morvasket)
   return()
 endif()
+
+# Building the program alone builds what it needs beside it to run.
+add_dependencies(morvasket morvasket-gzip morvasket_unpack_script)
+
+include(${CMAKE_CURRENT_LIST_DIR}/VersionResource.cmake)
+morvasket_version_resource(morvasket "Morvasket save keeper")
+morvasket_version_resource(morvasket-gzip "Morvasket gzip companion")
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(MORVASKET_PACKAGE_ARCH win64)
@@ -10,11 +18,16 @@ else()
   set(MORVASKET_PACKAGE_ARCH win32)
 endif()
 
-install(TARGETS morvasket RUNTIME DESTINATION . COMPONENT release)
-install(PROGRAMS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/asc2exe.tmp DESTINATION . COMPONENT release)
+# The programs go in as targets, so that the package's copies are stripped.
+install(TARGETS morvasket morvasket-gzip RUNTIME DESTINATION . COMPONENT release)
 install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/asc2bat.tmp DESTINATION . COMPONENT release)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt COMPONENT release)
-install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT release)
+foreach(text IN ITEMS "README.md;README.txt" "LICENSE;LICENSE.txt")
+  list(GET text 0 source)
+  list(GET text 1 name)
+  install(CODE "set(MORVASKET_TEXT_SOURCE \"${CMAKE_SOURCE_DIR}/${source}\")
+set(MORVASKET_TEXT_NAME ${name})
+include(\"${CMAKE_CURRENT_LIST_DIR}/InstallText.cmake\")" COMPONENT release)
+endforeach()
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME morvasket)
@@ -23,5 +36,6 @@ set(CPACK_PACKAGE_FILE_NAME morvasket-${PROJECT_VERSION}-${MORVASKET_PACKAGE_ARC
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
 set(CPACK_COMPONENTS_ALL release)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 include(CPack)
