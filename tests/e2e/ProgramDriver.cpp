@@ -1,6 +1,7 @@
 // The end-to-end driver.
 #include "ProgramDriver.h"
 
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -36,6 +37,13 @@ std::vector<HWND> TopLevelWindows(DWORD processId, const char* windowClass) {
     return search.found;
 }
 
+// The folder of the program under test: the build's bin folder, or the one
+// MORVASKET_PROGRAM_DIR names (a Unix path), such as an unpacked release zip.
+std::string ProgramFolder() {
+    const char* folder = std::getenv("MORVASKET_PROGRAM_DIR");
+    return testing::WindowsPath(folder != nullptr && *folder != '\0' ? folder : MORVASKET_BIN_DIR);
+}
+
 }  // namespace
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit,
@@ -69,8 +77,8 @@ std::string TextOf(HWND window) {
 
 Program::Program(int showCommand) {
     InstallWindowFont();
-    const std::string program = testing::WindowsPath(MORVASKET_BIN_DIR "/morvasket.exe");
-    const std::string folder = testing::WindowsPath(MORVASKET_BIN_DIR);
+    const std::string folder = ProgramFolder();
+    const std::string program = folder + "\\morvasket.exe";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     if (showCommand >= 0) {

@@ -1,7 +1,7 @@
-// The end-to-end driver: starts the real morvasket.exe beside the tests (in
-// the tests' own Wine prefix), finds its windows and works them through
-// window messages, the way a user's clicks and keys arrive. Each driver ends
-// the program it started, message boxes included.
+// The end-to-end driver: starts the real morvasket.exe beside the tests, or
+// the one in MORVASKET_PROGRAM_DIR, in the tests' own Wine prefix; finds its
+// windows and works them through window messages, the way a user's clicks and
+// keys arrive. Each driver ends the program it started, message boxes included.
 #pragma once
 
 #include <windows.h>
