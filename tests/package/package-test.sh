@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The release zip end to end: CPack makes it fresh from this build; it must hold
+# exactly the program, its two companions, the README and the licence, the
+# programs stripped and the texts with Windows line ends. Unpacked into a new
+# folder, the program in it captures one real save under Wine.
+#   package-test.sh <build folder> <e2e_tests.exe> <zip name without .zip> <objdump>
+set -euo pipefail
+build=$(cd "$1" && pwd) e2e=$2 name=$3 objdump=$4
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+(cd "$build" && cpack -G ZIP) || fail "cpack"
+zip="$build/package/$name.zip"
+[ -f "$zip" ] || fail "no $zip"
+
+expected=$(printf "$name/%s\n" LICENSE.txt README.txt asc2bat.tmp asc2exe.tmp morvasket.exe)
+listing=$(cmake -E tar tf "$zip" | LC_ALL=C sort)
+[ "$listing" = "$expected" ] || fail "the zip holds"$'\n'"$listing"$'\n'"and should hold"$'\n'"$expected"
+
+unpacked=$(mktemp -d "${TMPDIR:-/tmp}/morvasket-package.XXXXXX")
+trap 'rm -rf "$unpacked"' EXIT
+(cd "$unpacked" && cmake -E tar xf "$zip") || fail "cannot unpack $zip"
+program_dir="$unpacked/$name"
+
+for program in morvasket.exe asc2exe.tmp; do
+  sections=$("$objdump" -h "$program_dir/$program") || fail "cannot read $program"
+  if grep -q '\.debug_' <<<"$sections"; then
+    fail "$program is not stripped"
+  fi
+done
+for text in README.txt LICENSE.txt; do
+  lines=$(tr -cd '\n' <"$program_dir/$text" | wc -c)
+  returns=$(tr -cd '\r' <"$program_dir/$text" | wc -c)
+  [ "$lines" -gt 0 ] && [ "$lines" = "$returns" ] || fail "$text has $lines line ends and $returns carriage returns"
+done
+
+# The program is started from the unpacked folder and finds its companions
+# beside itself there; the build's bin folder plays no part.
+log="$unpacked.log"
+status=0
+MORVASKET_PROGRAM_DIR="$program_dir" "$build/wine-run.sh" "$e2e" \
+  --gtest_filter=Capture.StoresThePackedSaveUnderItsName >"$log" 2>&1 || status=$?
+cat "$log"
+passed=$(grep -c '^\[  PASSED  \] 1 test\.' "$log" || true)
+rm -f "$log"
+[ "$status" = 0 ] || fail "the capture with the unpacked program (exit status $status)"
+[ "$passed" = 1 ] || fail "the capture test did not run"
+echo "$zip: unpacked, and its program stored a real save"
