@@ -23,6 +23,9 @@ cmake --build --preset win32 -j "$jobs"
 cmake --preset win64
 cmake --build --preset win64 -j "$jobs"
 
+# The release zips of both Windows builds.
+tools/package.sh
+
 # End the Wine processes of the tests' own prefix, however the run ends.
 export WINEPREFIX="$PWD/build/win64/wineprefix"
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Makes the two release zips, morvasket-<version>-win64.zip and -win32.zip:
+# configures the win64 and win32 builds when they are not yet, builds the
+# program with its companions in each, packs each with CPack and prints the
+# zips' paths. By default in the presets' own folders; other folders of the
+# same presets can be given:
+#   tools/package.sh [<win64 build folder> <win32 build folder>]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+win64=${1:-build/win64}
+win32=${2:-build/win32}
+
+zips=()
+for build in "win64 $win64" "win32 $win32"; do
+  read -r preset folder <<<"$build"
+  [ -f "$folder/CMakeCache.txt" ] || cmake --preset "$preset" -B "$folder"
+  cmake --build "$folder" -j "$(nproc)" --target morvasket
+  output=$(cd "$folder" && cpack -G ZIP)
+  echo "$output"
+  zip=$(sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' <<<"$output")
+  [ -f "$zip" ] || { echo "No zip came out of CPack in $folder" >&2; exit 1; }
+  zips+=("$zip")
+done
+
+echo "Release zips:"
+printf '  %s\n' "${zips[@]}"
