@@ -5,6 +5,7 @@
 
 #include "platform/Errors.h"
 #include "platform/win32/SystemText.h"
+#include "shell/BoundWindowProc.h"
 #include "shell/ErrorReport.h"
 #include "shell/Form1.h"
 #include "titles/Titles.h"
@@ -24,10 +25,6 @@ win32::UniqueIcon LoadProgramIcon(HINSTANCE instance, int metricX, int metricY) 
     return win32::UniqueIcon(static_cast<HICON>(::LoadImageA(instance, kMainIcon, IMAGE_ICON,
                                                              ::GetSystemMetrics(metricX),
                                                              ::GetSystemMetrics(metricY), 0)));
-}
-
-Error WindowsError(const std::string& what) {
-    return Error(what + ": " + TrimSystemText(win32::SystemErrorText(::GetLastError())));
 }
 
 bool IsMinimizedStart(int showCommand) {
@@ -60,14 +57,14 @@ Application::Application(HINSTANCE instance)
       smallIcon_(LoadProgramIcon(instance, SM_CXSMICON, SM_CYSMICON)) {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WindowProc;
+    windowClass.lpfnWndProc = BoundWindowProc<Application>;
     windowClass.hInstance = instance;
     windowClass.hIcon = icon_.get();
     windowClass.hIconSm = smallIcon_.get();
     windowClass.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
     windowClass.lpszClassName = kApplicationClass;
     if (::RegisterClassExA(&windowClass) == 0) {
-        throw WindowsError("Cannot register the application window");
+        throw win32::LastSystemError("Cannot register the application window");
     }
     // A window of no size in the middle of the screen: only its taskbar button
     // is ever seen. It owns the main form, which therefore has no button of its own.
@@ -77,7 +74,7 @@ Application::Application(HINSTANCE instance)
                                                                   WS_MINIMIZEBOX,
                                     x, y, 0, 0, nullptr, nullptr, instance, this));
     if (!window_) {
-        throw WindowsError("Cannot create the application window");
+        throw win32::LastSystemError("Cannot create the application window");
     }
     liveApplication = this;
 }
@@ -200,7 +197,7 @@ std::string Application::ExecutablePath() const {
     for (;;) {
         const DWORD length = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) {
-            throw WindowsError("Cannot find the program's own file");
+            throw win32::LastSystemError("Cannot find the program's own file");
         }
         if (length < path.size()) {
             return std::string(path.data(), length);
@@ -228,23 +225,6 @@ void Application::ShowError(const std::string& message) noexcept {
     } catch (...) {
         ::MessageBoxA(window_.get(), message.c_str(), kEntryTitle, MB_ICONERROR | MB_OK);
     }
-}
-
-LRESULT CALLBACK Application::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<Application*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (message == WM_NCDESTROY) {
-        ::SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-    }
-    if (self == nullptr || self->window_.get() != window) {
-        return ::DefWindowProcA(window, message, wParam, lParam);
-    }
-    LRESULT result = 0;
-    RunGuarded([&] { result = self->HandleMessage(message, wParam, lParam); });
-    return result;
 }
 
 LRESULT Application::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -53,7 +53,7 @@ win32::UniqueFont CreateFace(const std::string& face, UINT dpi, LONG weight) {
     std::strncpy(font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
     win32::UniqueFont handle(::CreateFontIndirectA(&font));
     if (!handle) {
-        throw Error("Cannot create the font \"" + face + "\": " + TrimSystemText(win32::SystemErrorText(::GetLastError())));
+        throw win32::LastSystemError("Cannot create the font \"" + face + "\"");
     }
     return handle;
 }

@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/win32/SystemText.h"
 #include "shell/Application.h"
+#include "shell/BoundWindowProc.h"
 #include "shell/Dpi.h"
 #include "shell/ErrorReport.h"
 
@@ -21,10 +22,6 @@ constexpr UINT kTimerMs = 100;
 constexpr UINT kTimerSaveMs = 5000;
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED, Windows 8.1 on
 constexpr COLORREF kMaroon = RGB(128, 0, 0);
-
-Error WindowsError(const std::string& what) {
-    return Error(what + ": " + TrimSystemText(win32::SystemErrorText(::GetLastError())));
-}
 
 // A window's device context, released with it; the font selected into it is
 // put back first.
@@ -82,7 +79,7 @@ void RegisterForm1Class(HINSTANCE instance, HICON icon, HICON smallIcon, WNDPROC
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kForm1Class;
     if (::RegisterClassExA(&windowClass) == 0) {
-        throw WindowsError("Cannot register the main window");
+        throw win32::LastSystemError("Cannot register the main window");
     }
 }
 
@@ -95,13 +92,13 @@ TForm1::TForm1(Application& application)
       settings_(*this, registry_, codePage_),
       cycle_(*this, system_, files_, codePage_, [this] { tray_.RefreshTitles(); }),
       openDialog_(codePage_) {
-    RegisterForm1Class(application.Instance(), application.Icon(), application.SmallIcon(), WindowProc);
+    RegisterForm1Class(application.Instance(), application.Icon(), application.SmallIcon(), BoundWindowProc<TForm1>);
     // Owned by the application window: the taskbar button is the application's.
     window_.reset(::CreateWindowExA(kForm1ExStyle, kForm1Class, kForm1Caption, kForm1Style, kForm1Left, kForm1Top,
                                     kForm1ClientWidth, kForm1ClientHeight, application.Handle(), nullptr,
                                     application.Instance(), this));
     if (!window_) {
-        throw WindowsError("Cannot create the main window");
+        throw win32::LastSystemError("Cannot create the main window");
     }
     dpi_ = WindowDpi(window_.get());
     fonts_ = CreateFormFonts(dpi_);
@@ -130,7 +127,7 @@ void TForm1::CreateControls() {
             spec->exStyle, spec->windowClass, spec->text, spec->style, 0, 0, 0, 0, window_.get(),
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec->id)), application_.Instance(), nullptr);
         if (control == nullptr) {
-            throw WindowsError(std::string("Cannot create the control ") + spec->name);
+            throw win32::LastSystemError(std::string("Cannot create the control ") + spec->name);
         }
         controls_[static_cast<std::size_t>(static_cast<int>(spec->id) - static_cast<int>(ControlId::Label4))] = control;
         // The labels of the group box lie on top of it, as if inside it.
@@ -363,23 +360,6 @@ LRESULT TForm1::ControlColour(HDC dc, HWND control) {
     }
     return ::DefWindowProcA(window_.get(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                             reinterpret_cast<LPARAM>(control));
-}
-
-LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<TForm1*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (message == WM_NCDESTROY) {
-        ::SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-    }
-    if (self == nullptr || self->window_.get() != window) {
-        return ::DefWindowProcA(window, message, wParam, lParam);
-    }
-    LRESULT result = 0;
-    RunGuarded([&] { result = self->HandleMessage(message, wParam, lParam); });
-    return result;
 }
 
 LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -82,7 +82,8 @@ private:
     void H3_VersionChange();
     void WMTrayIcon(LPARAM mouseMessage);
 
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    template <typename Owner>
+    friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM) noexcept;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT ControlColour(HDC dc, HWND control);
 

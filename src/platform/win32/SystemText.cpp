@@ -17,4 +17,8 @@ std::string SystemErrorText(DWORD code) {
     return result;
 }
 
+Error LastSystemError(const std::string& what) {
+    return Error(what + ": " + TrimSystemText(SystemErrorText(::GetLastError())));
+}
+
 }  // namespace morvasket::win32

@@ -5,8 +5,14 @@
 
 #include <string>
 
+#include "platform/Errors.h"
+
 namespace morvasket::win32 {
 
 std::string SystemErrorText(DWORD code);
+
+// The error for a Win32 call that just failed: "<what>: <the system's text for
+// GetLastError()>".
+Error LastSystemError(const std::string& what);
 
 }  // namespace morvasket::win32
