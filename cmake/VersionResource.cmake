@@ -2,21 +2,25 @@
 # version, all from the project's version and the licence's copyright line.
 
 # "2.05" becomes "2,5,0,0": the numeric version holds numbers, not digit texts.
-set(MORVASKET_VERSION_PARTS ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH} ${PROJECT_VERSION_TWEAK})
-set(MORVASKET_VERSION_NUMBERS "")
-foreach(part IN LISTS MORVASKET_VERSION_PARTS)
-  math(EXPR part "${part} + 0")
-  list(APPEND MORVASKET_VERSION_NUMBERS ${part})
-endforeach()
-list(LENGTH MORVASKET_VERSION_NUMBERS count)
-while(count LESS 4)
-  list(APPEND MORVASKET_VERSION_NUMBERS 0)
-  math(EXPR count "${count} + 1")
-endwhile()
-list(JOIN MORVASKET_VERSION_NUMBERS "," MORVASKET_VERSION_NUMBERS)
+function(morvasket_version_numbers result)
+  set(numbers "")
+  foreach(part IN ITEMS ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH} ${PROJECT_VERSION_TWEAK})
+    math(EXPR part "${part} + 0")
+    list(APPEND numbers ${part})
+  endforeach()
+  list(LENGTH numbers count)
+  while(count LESS 4)
+    list(APPEND numbers 0)
+    math(EXPR count "${count} + 1")
+  endwhile()
+  list(JOIN numbers "," numbers)
+  set(${result} ${numbers} PARENT_SCOPE)
+endfunction()
+morvasket_version_numbers(MORVASKET_VERSION_NUMBERS)
 
 set(MORVASKET_PRODUCT_NAME Morvasket)
 file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE MORVASKET_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
 
 # Gives an executable target its version resource, with `description` as what
 # the file is; the file names come from the target's own output name.
