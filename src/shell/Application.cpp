@@ -36,7 +36,13 @@ bool IsMinimizedStart(int showCommand) {
 void ShowErrorReport(const std::string& message) noexcept {
     if (liveApplication != nullptr) {
         liveApplication->ShowError(message);
-    } else {
+        return;
+    }
+    // Before the application object exists or after it has gone, the report
+    // still follows its text rule, under the entry title.
+    try {
+        ::MessageBoxA(nullptr, ErrorReportText(message).c_str(), kEntryTitle, MB_ICONERROR | MB_OK);
+    } catch (...) {
         ::MessageBoxA(nullptr, message.c_str(), kEntryTitle, MB_ICONERROR | MB_OK);
     }
 }
