@@ -62,16 +62,23 @@ TEST_F(Tray, MinimizeHidesAndOnlyALeftPressOnTheIconBringsItBack) {
     EXPECT_TRUE(::IsWindowVisible(application)) << "the taskbar button is back";
 }
 
+// The case the icon matters most: the program hidden in the tray when the
+// shell restarts and announces its new taskbar to every top-level window.
 TEST_F(Tray, IconIsThereAndComesBackWhenTheTaskbarIsMadeAnew) {
     ASSERT_TRUE(WaitUntil([&] { return ShellHasIcon(program.Form()); }, 5s)) << "added at start-up";
+    program.Post(program.Form(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(program.Form()); }, 10s));
     // The shell loses its icons, as when it restarts.
     NOTIFYICONDATAA data = IconOf(program.Form());
     ASSERT_TRUE(::Shell_NotifyIconA(NIM_DELETE, &data));
     ASSERT_FALSE(ShellHasIcon(program.Form()));
 
-    program.Send(program.Form(), ::RegisterWindowMessageA("TaskbarCreated"));
+    ASSERT_TRUE(::SendNotifyMessageA(HWND_BROADCAST, ::RegisterWindowMessageA("TaskbarCreated"), 0, 0));
     EXPECT_TRUE(WaitUntil([&] { return ShellHasIcon(program.Form()); }, 5s)) << "added again";
     EXPECT_EQ(program.Title(), "morvasket 2.04:    No info");
+
+    program.Send(program.Form(), kTrayMessage, 1, WM_LBUTTONDOWN);
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(program.Form()) != FALSE; }, 10s)) << "the way back";
 }
 
 TEST_F(Tray, ClosingRemovesTheIconAndEndsTheProgram) {
