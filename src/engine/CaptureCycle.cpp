@@ -27,17 +27,20 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 std::string Seconds(unsigned milliseconds) { return std::to_string(milliseconds / 1000) + " seconds"; }
 
 // Marks a processing tick as running, and the capture as halted when an
-// error leaves the tick.
+// error leaves the tick. A halted capture has no save pending, also when the
+// error came before the tick took the pending save in hand.
 class ProcessingScope {
 public:
-    ProcessingScope(bool& processing, bool& halted)
-        : processing_(processing), halted_(halted), uncaught_(std::uncaught_exceptions()) {
+    ProcessingScope(bool& processing, bool& halted, bool& savePending)
+        : processing_(processing), halted_(halted), savePending_(savePending),
+          uncaught_(std::uncaught_exceptions()) {
         processing_ = true;
     }
     ~ProcessingScope() {
         processing_ = false;
         if (std::uncaught_exceptions() > uncaught_) {
             halted_ = true;
+            savePending_ = false;
         }
     }
     ProcessingScope(const ProcessingScope&) = delete;
@@ -46,6 +49,7 @@ public:
 private:
     bool& processing_;
     bool& halted_;
+    bool& savePending_;
     int uncaught_;
 };
 
@@ -94,7 +98,7 @@ void CaptureCycle::Detect() {
 }
 
 void CaptureCycle::Process() {
-    ProcessingScope scope(processing_, halted_);
+    ProcessingScope scope(processing_, halted_, savePending_);
 
     // The timer goes off before any event can run, so no second tick starts inside this one.
     window_.SwitchCaptureTimer(false);

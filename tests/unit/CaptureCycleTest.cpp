@@ -271,6 +271,34 @@ TEST_F(CaptureCycleTest, MissingUnpackedSaveHaltsWithTheFileOpenError) {
     EXPECT_THAT(window.LogOf("timer:"), ElementsAre("timer: off"));
 }
 
+// The program's own path cannot be found: the tick fails before it takes the
+// pending save in hand, and the capture halts with no save pending all the same.
+class NoProgramPathWindow final : public ClockedWindow {
+public:
+    std::string ExecutablePath() const override { throw Error("Cannot find the program's own file"); }
+};
+
+TEST_F(CaptureCycleTest, ErrorBeforeTheSaveIsTakenInHandHaltsWithNothingPending) {
+    NoProgramPathWindow failing;
+    failing.sourcePath = kSource;
+    failing.lastSave = "Game 111 [1].GM1";
+    CaptureCycle failingCycle(failing, system, system, DefaultCodePage());
+    failingCycle.StartClick();
+    failingCycle.OnTimerSave();
+    ASSERT_TRUE(failingCycle.SavePending());
+
+    EXPECT_THROW(failingCycle.OnTimerSave(), Error);
+
+    EXPECT_EQ(failingCycle.State(), CaptureState::Halted);
+    EXPECT_FALSE(failingCycle.SavePending());
+    EXPECT_FALSE(failing.captureTimerOn);
+    EXPECT_FALSE(failing.startEnabled);
+    EXPECT_EQ(failing.startCaption, "Stop");
+    EXPECT_EQ(failing.status, "unpacking...  ");
+    EXPECT_EQ(failing.lastSave, "Game 111 [1].GM1");
+    EXPECT_EQ(system.ContentOf(kSource), save);
+}
+
 TEST_F(CaptureCycleTest, SourceThatVanishedBeforeProcessingGivesTheFileOpenError) {
     StartAndSee();
     ASSERT_EQ(system.RemoveFile(kSource).outcome, FileOpResult::Outcome::Done);
