@@ -272,6 +272,28 @@ TEST_F(CaptureCycleFaultsTest, NameThatIsAWorkNameIsNotStored) {
     EXPECT_EQ(cycle.State(), CaptureState::Halted);
 }
 
+// Windows also takes "/" for a separator and resolves "..": with the unpacked
+// form chosen, this name would put the unpacked data over "temp.gz" and then
+// delete it as the other work file, and the save would be gone.
+TEST_F(CaptureCycleFaultsTest, NameThatLeadsBackToAWorkFileIsNotStored) {
+    const std::string source = InFolder("AUTOSAVE");
+    system.PutFile(source, "no markers");
+    window.sourcePath = source;
+    window.prefix = "x/../temp.gz";
+    window.unpackSaves = true;
+    StartAndSee();
+
+    const std::string message = ProcessingError<CaptureError>();
+
+    EXPECT_EQ(message, "Cannot store the save as \"" + InFolder("x/../temp.gz ") +
+                           "\". That is the name of a work file of the capture. The save stays in \"" +
+                           InFolder("temp.gm") + "\".");
+    EXPECT_EQ(system.ContentOf(InFolder("temp.gz")), "no markers");
+    EXPECT_EQ(system.ContentOf(InFolder("temp.gm")), "unpacked:no markers");
+    EXPECT_THAT(window.LogOf("replace: "), ElementsAre());
+    EXPECT_EQ(cycle.State(), CaptureState::Halted);
+}
+
 // Fault 5: a source file that bears a work name.
 class CaptureCycleWorkNameSourceTest : public CaptureCycleFaultsTest,
                                        public ::testing::WithParamInterface<const char*> {};
