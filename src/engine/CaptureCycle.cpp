@@ -255,10 +255,7 @@ void CaptureCycle::Store(const std::string& saveFolder, const std::string& archi
                             ". The save stays in " + Quoted(stored) + ".");
     };
 
-    std::string targetName = target.substr(FolderPart(target, codePage_).size());
-    // Windows takes "/" for a separator too, so "x/../temp.gz" is a work file itself.
-    targetName = targetName.substr(targetName.find_last_of('/') + 1);
-    if (IsWorkFileName(targetName)) {
+    if (IsWorkFileName(target.substr(FolderPart(target, codePage_).size()))) {
         throw failure("That is the name of a work file of the capture");
     }
     const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;

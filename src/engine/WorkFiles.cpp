@@ -6,8 +6,10 @@
 namespace morvasket {
 
 bool IsWorkFileName(const std::string& fileName) {
+    // Windows takes "/" for a separator too, so "x/../temp.gz" is "temp.gz"; no
+    // trail byte of a double-byte character is as low as "/".
+    std::string name = fileName.substr(fileName.find_last_of('/') + 1);
     // Windows drops trailing dots and blanks from a name, so "temp.gz." is "temp.gz".
-    std::string name = fileName;
     while (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
         name.pop_back();
     }

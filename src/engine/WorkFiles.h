@@ -18,8 +18,9 @@ inline constexpr const char* kScriptWorkName = "unpack.bat";
 inline constexpr const char* kGzipCompanionName = "asc2exe.tmp";
 inline constexpr const char* kScriptCompanionName = "asc2bat.tmp";
 
-// True when `fileName` (a bare name) names one of the work files of the save's
-// folder as Windows resolves it: letter case ignored, trailing dots and blanks dropped.
+// True when `fileName` (a name after the folder part) names one of the work
+// files of the save's folder as Windows resolves it: "/" taken for a separator,
+// letter case ignored, trailing dots and blanks dropped.
 bool IsWorkFileName(const std::string& fileName);
 
 // "Morvasket unstored save <number><extension>", or with " (unpacked)" before

@@ -17,10 +17,10 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// A test name from a file name: its dots become underscores.
+// A test name from a file name: its dots and slashes become underscores.
 std::string FileNameParam(const ::testing::TestParamInfo<const char*>& info) {
     std::string name = info.param;
-    std::replace(name.begin(), name.end(), '.', '_');
+    std::replace_if(name.begin(), name.end(), [](char c) { return c == '.' || c == '/'; }, '_');
     return name;
 }
 
@@ -315,7 +315,8 @@ TEST_P(CaptureCycleWorkNameSourceTest, IsNeverTouched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Source, CaptureCycleWorkNameSourceTest,
-                         ::testing::Values("temp.gz", "TEMP.GZP", "Temp.gm", "gzip.EXE", "Unpack.Bat", "temp.gz."),
+                         ::testing::Values("temp.gz", "TEMP.GZP", "Temp.gm", "gzip.EXE", "Unpack.Bat", "temp.gz.",
+                                           "x/../temp.gz"),
                          FileNameParam);
 
 // Names that only resemble a work name are ordinary saves.
