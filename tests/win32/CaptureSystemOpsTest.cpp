@@ -168,6 +168,31 @@ TEST_F(CaptureSystemOpsTest, ScriptThatIsNotThereFailsToStart) {
     EXPECT_FALSE(result.systemText.empty());
 }
 
+// A script path without a folder (a source path with none) is still run by
+// its full path, in the current folder: a script of that name elsewhere on the
+// search path is never started instead.
+TEST_F(CaptureSystemOpsTest, RelativeScriptIsNeverLookedForOnTheSearchPath) {
+    TempSaveFolder current;
+    TempSaveFolder elsewhere;
+    WriteText(elsewhere / "unpack.bat", "@echo off\r\necho ran> \"" + (folder / "decoy-ran.txt") +
+                                            "\"\r\ndel \"%~f0\"\r\n");
+    char oldFolder[MAX_PATH];
+    ::GetCurrentDirectoryA(MAX_PATH, oldFolder);
+    char oldSearchPath[32767];
+    const DWORD searchLength = ::GetEnvironmentVariableA("PATH", oldSearchPath, sizeof oldSearchPath);
+    ASSERT_TRUE(::SetCurrentDirectoryA(current.Path().c_str()));
+    ::SetEnvironmentVariableA("PATH", (elsewhere.Path() + ";" + std::string(oldSearchPath, searchLength)).c_str());
+
+    const FileOpResult result = system.RunScript("unpack.bat", "");
+    ::Sleep(1500);  // time enough for a wrongly started script to leave its mark
+
+    ::SetEnvironmentVariableA("PATH", std::string(oldSearchPath, searchLength).c_str());
+    ::SetCurrentDirectoryA(oldFolder);
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_FALSE(system.FileExists(folder / "decoy-ran.txt")) << "the script on the search path was started";
+    EXPECT_TRUE(system.FileExists(elsewhere / "unpack.bat"));
+}
+
 TEST_F(CaptureSystemOpsTest, ClockMovesOnAcrossAPause) {
     const auto before = system.MonotonicMs();
     system.Pause(60);

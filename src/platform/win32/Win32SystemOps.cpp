@@ -66,8 +66,18 @@ FileOpResult Win32SystemOps::CopyReplacing(const std::string& from, const std::s
 }
 
 FileOpResult Win32SystemOps::RunScript(const std::string& scriptPath, const std::string& workingFolder) {
-    const HINSTANCE started =
-        ::ShellExecuteA(nullptr, "open", scriptPath.c_str(), nullptr, workingFolder.c_str(), SW_HIDE);
+    // Always by its full path: a relative one (a source path with no folder)
+    // would let the shell's search find another script of that name.
+    char fullPath[MAX_PATH];
+    const DWORD length = ::GetFullPathNameA(scriptPath.c_str(), MAX_PATH, fullPath, nullptr);
+    if (length == 0 || length >= MAX_PATH) {
+        FileOpResult result;
+        result.outcome = FileOpResult::Outcome::Failed;
+        result.systemText = SystemErrorText(length == 0 ? ::GetLastError() : ERROR_FILENAME_EXCED_RANGE);
+        return result;
+    }
+    const HINSTANCE started = ::ShellExecuteA(nullptr, "open", fullPath, nullptr,
+                                              workingFolder.empty() ? nullptr : workingFolder.c_str(), SW_HIDE);
     // Values above 32 mean success. The value itself is a code of the shell's
     // own; the reason is in the thread's last error.
     const auto code = reinterpret_cast<INT_PTR>(started);
