@@ -6,7 +6,7 @@
 
 namespace morvasket::testing {
 
-// "/work/x/y" becomes "Z:\work\x\y"; a path that already has a drive stays.
+// "/srv/x/y" becomes "Z:\srv\x\y"; a path that already has a drive stays.
 inline std::string WindowsPath(const std::string& unixPath) {
     if (unixPath.size() >= 2 && unixPath[1] == ':') {
         return unixPath;
