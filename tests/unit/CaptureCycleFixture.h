@@ -12,6 +12,7 @@
 #include "engine/CaptureCycle.h"
 #include "fakes/FakeSystem.h"
 #include "fakes/RecordingWindow.h"
+#include "support/ErrorMessageOf.h"
 
 namespace morvasket::testing {
 
@@ -87,13 +88,7 @@ protected:
     // The message of the error that the processing tick raises; fails the test without one.
     template <typename Error>
     std::string ProcessingError() {
-        try {
-            cycle.OnTimerSave();
-        } catch (const Error& e) {
-            return e.what();
-        }
-        ADD_FAILURE() << "the tick raised no error";
-        return {};
+        return ErrorMessageOf<Error>([&] { cycle.OnTimerSave(); });
     }
 
     // The log without the existence tests.

@@ -17,6 +17,7 @@
 #include "platform/win32/Win32CodePage.h"
 #include "platform/win32/Win32FileOpener.h"
 #include "platform/win32/Win32SystemOps.h"
+#include "support/ErrorMessageOf.h"
 
 namespace morvasket::testing {
 namespace {
@@ -62,13 +63,7 @@ protected:
 
     template <typename Error>
     std::string ProcessingError() {
-        try {
-            cycle.OnTimerSave();
-        } catch (const Error& e) {
-            return e.what();
-        }
-        ADD_FAILURE() << "the tick raised no error";
-        return {};
+        return ErrorMessageOf<Error>([&] { cycle.OnTimerSave(); });
     }
 
     void ExpectHalted(const std::string& status) {
