@@ -114,25 +114,12 @@ TEST_F(Capture, FailedCaptureEndsInTheErrorReportAndHalts) {
         ::CloseHandle(file);
     }
 
-    HWND box = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const auto boxes = program.DialogBoxes();
-            box = boxes.empty() ? nullptr : boxes.front();
-            return box != nullptr;
-        },
-        60s));
+    const HWND box = program.WaitForDialogBox(60s);
+    ASSERT_NE(box, nullptr) << "no error report";
     char caption[128] = {};
     ::GetWindowTextA(box, caption, sizeof caption);
     EXPECT_STREQ(caption, "morvasket 2.04:    No info") << "the application title";
-    std::string message;
-    for (HWND child = ::FindWindowExA(box, nullptr, "Static", nullptr); child != nullptr;
-         child = ::FindWindowExA(box, child, "Static", nullptr)) {
-        const std::string text = TextOf(child);
-        if (!text.empty()) {
-            message = text;
-        }
-    }
+    const std::string message = MessageOf(box);
     const std::string unpacked = folder.Path() + "temp.gm";
     EXPECT_EQ(message, ErrorReportText("Cannot open file \"" + unpacked + "\". " +
                                        TrimSystemText(win32::SystemErrorText(ERROR_FILE_NOT_FOUND))));

@@ -175,6 +175,29 @@ std::vector<HWND> Program::DialogBoxes() const {
     return boxes;
 }
 
+std::string MessageOf(HWND box) {
+    std::string message;
+    for (HWND child = ::FindWindowExA(box, nullptr, "Static", nullptr); child != nullptr;
+         child = ::FindWindowExA(box, child, "Static", nullptr)) {
+        if (const std::string text = TextOf(child); !text.empty()) {
+            message = text;
+        }
+    }
+    return message;
+}
+
+HWND Program::WaitForDialogBox(std::chrono::milliseconds limit) const {
+    HWND box = nullptr;
+    WaitUntil(
+        [&] {
+            const auto boxes = DialogBoxes();
+            box = boxes.empty() ? nullptr : boxes.front();
+            return box != nullptr;
+        },
+        limit);
+    return box;
+}
+
 void Program::Close() const { Post(form_, WM_CLOSE); }
 
 bool Program::WaitForExit(std::chrono::milliseconds limit) const {

@@ -25,6 +25,9 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // The text of a window of another process, asked of its own thread.
 std::string TextOf(HWND window);
 
+// The message a message box shows: the text of its last non-empty "Static" child.
+std::string MessageOf(HWND box);
+
 class Program {
 public:
     // Starts the program and waits for its window to be shown. With a show
@@ -54,6 +57,8 @@ public:
 
     // The program's visible dialog boxes: message boxes and the open dialog.
     std::vector<HWND> DialogBoxes() const;
+    // Waits for the first of them to appear; null when none did in time.
+    HWND WaitForDialogBox(std::chrono::milliseconds limit) const;
     // Asks the program to close, as the window's Close button does.
     void Close() const;
     bool WaitForExit(std::chrono::milliseconds limit) const;

@@ -96,26 +96,13 @@ TEST_F(Tray, ClosingRemovesTheIconAndEndsTheProgram) {
 TEST(TrayWithoutSetUp, CreationErrorLeavesTheEntryTitleAndNoIcon) {
     UnreadableRememberedFile unreadable;
     Program program(SW_SHOWNORMAL);
-    HWND box = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const auto boxes = program.DialogBoxes();
-            box = boxes.empty() ? nullptr : boxes.front();
-            return box != nullptr;
-        },
-        20s));
+    const HWND box = program.WaitForDialogBox(20s);
+    ASSERT_NE(box, nullptr) << "no error report";
     EXPECT_FALSE(::IsWindowVisible(program.Form())) << "the report comes before the window opens";
     char caption[64] = {};
     ::GetWindowTextA(box, caption, sizeof caption);
     EXPECT_STREQ(caption, "morvasket 2.05 [eng]");
-    std::string message;
-    for (HWND child = ::FindWindowExA(box, nullptr, "Static", nullptr); child != nullptr;
-         child = ::FindWindowExA(box, child, "Static", nullptr)) {
-        if (const std::string text = TextOf(child); !text.empty()) {
-            message = text;
-        }
-    }
-    EXPECT_EQ(message, "Invalid data type for 'MorvasketLastName'") << "no full stop after a quote";
+    EXPECT_EQ(MessageOf(box), "Invalid data type for 'MorvasketLastName'") << "no full stop after a quote";
     program.Post(box, WM_COMMAND, IDOK, 0);
 
     ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(program.Form()) != FALSE; }, 10s)) << "the window opens";
