@@ -3,7 +3,7 @@
 // data with no marker, each against one plain sequential pass over the same
 // file that looks for both markers with memmem. Prints scan / plain ratios.
 //
-// The scan runs with a window that does nothing, so its event pump before
+// The scan runs with a front end that does nothing, so its event pump before
 // every window costs one empty virtual call here; in the program each pump
 // also handles the pending window messages.
 #include <benchmark/benchmark.h>
@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/SaveScanner.h"
-#include "engine/SilentWindow.h"
+#include "engine/SilentFrontEnd.h"
 #include "gzip/Gunzip.h"
 #include "platform/ReadOnlyFile.h"
 
@@ -105,9 +105,9 @@ std::uint64_t PlainPass(const std::string& path) {
 void RegisterCase(const ScanCase& c, int iterations) {
     auto* scan = benchmark::RegisterBenchmark(("Scan/" + c.label).c_str(), [c](benchmark::State& state) {
         StdFileOpener files;
-        SilentWindow window;
+        SilentFrontEnd frontEnd;
         for (auto _ : state) {
-            benchmark::DoNotOptimize(ScanUnpackedSave(c.path, ".GM2", files, window));
+            benchmark::DoNotOptimize(ScanUnpackedSave(c.path, ".GM2", files, frontEnd));
         }
         state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.bytes));
     });

@@ -22,10 +22,6 @@ constexpr const char* kSavingText = "result saving...  ";
 // More set-aside saves than anyone keeps in one folder; past it the names are taken.
 constexpr unsigned kMaxUnstoredNumber = 9999;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-std::string Seconds(unsigned milliseconds) { return std::to_string(milliseconds / 1000) + " seconds"; }
-
 // Marks a processing tick as running, and the capture as halted when an
 // error leaves the tick. A halted capture has no save pending, also when the
 // error came before the tick took the pending save in hand.
@@ -55,14 +51,15 @@ private:
 
 }  // namespace
 
-CaptureCycle::CaptureCycle(WindowOps& window, SystemOps& system, FileOpener& files, const CodePage& codePage,
-                           std::function<void()> refreshTitles)
-    : window_(window), system_(system), files_(files), codePage_(codePage), refreshTitles_(std::move(refreshTitles)) {}
+CaptureCycle::CaptureCycle(CaptureFrontEnd& frontEnd, SystemOps& system, FileOpener& files, SaveUnpacker& unpacker,
+                           const CodePage& codePage, std::function<void()> refreshTitles)
+    : frontEnd_(frontEnd), system_(system), files_(files), unpacker_(unpacker), codePage_(codePage),
+      refreshTitles_(std::move(refreshTitles)) {}
 
 void CaptureCycle::StartClick() {
-    const bool on = !window_.CaptureTimerOn();
-    window_.SwitchCaptureTimer(on);
-    window_.SetStartCaption(on ? "Stop" : "Start");
+    const bool on = !frontEnd_.CaptureTimerOn();
+    frontEnd_.SwitchCaptureTimer(on);
+    frontEnd_.SetStartCaption(on ? "Stop" : "Start");
     savePending_ = false;
 }
 
@@ -81,7 +78,7 @@ CaptureState CaptureCycle::State() const {
     if (halted_) {
         return CaptureState::Halted;
     }
-    if (!window_.CaptureTimerOn()) {
+    if (!frontEnd_.CaptureTimerOn()) {
         return CaptureState::Stopped;
     }
     return savePending_ ? CaptureState::Settling : CaptureState::Watching;
@@ -89,25 +86,25 @@ CaptureState CaptureCycle::State() const {
 
 // A detection tick lets no event run: the file, once seen, is left alone for one period.
 void CaptureCycle::Detect() {
-    if (!system_.FileExists(window_.SourcePath())) {
+    if (!system_.FileExists(frontEnd_.SourcePath())) {
         return;
     }
     savePending_ = true;
-    window_.EnableStart(false);
-    window_.SetStatusText(kWaitingText);
+    frontEnd_.EnableStart(false);
+    frontEnd_.SetStatusText(kWaitingText);
 }
 
 void CaptureCycle::Process() {
     ProcessingScope scope(processing_, halted_, savePending_);
 
     // The timer goes off before any event can run, so no second tick starts inside this one.
-    window_.SwitchCaptureTimer(false);
-    window_.SetStatusText(kUnpackingText);
-    window_.ProcessPendingEvents();
+    frontEnd_.SwitchCaptureTimer(false);
+    frontEnd_.SetStatusText(kUnpackingText);
+    frontEnd_.ProcessPendingEvents();
 
-    const std::string programFolder = FolderPart(window_.ExecutablePath(), codePage_);
+    unpacker_.Prepare();
     // Read once: a Browse during a later event pump changes the next cycle, not this one.
-    const std::string sourcePath = window_.SourcePath();
+    const std::string sourcePath = frontEnd_.SourcePath();
     const std::string saveFolder = FolderPart(sourcePath, codePage_);
     savePending_ = false;
     const std::string extension = SourceExtension(sourcePath, codePage_);
@@ -125,26 +122,22 @@ void CaptureCycle::Process() {
     // Unchecked: a source that cannot be moved leaves the script nothing to
     // unpack, and the missing "temp.gm" is reported when the scan opens it.
     system_.RenameFile(sourcePath, saveFolder + kPackedWorkName);
-    system_.CopyReplacing(programFolder + kGzipCompanionName, saveFolder + kGzipWorkName);
-    system_.CopyReplacing(programFolder + kScriptCompanionName, saveFolder + kScriptWorkName);
-    // By its full path, so no search can find another "unpack.bat".
-    system_.RunScript(saveFolder + kScriptWorkName, saveFolder);
-    WaitForScript(saveFolder);
+    unpacker_.Unpack(saveFolder);
 
-    const std::string nameCore = ScanUnpackedSave(saveFolder + kUnpackedWorkName, extension, files_, window_);
+    const std::string nameCore = ScanUnpackedSave(saveFolder + kUnpackedWorkName, extension, files_, frontEnd_);
 
-    window_.SetStatusText(kSavingText);
-    window_.ProcessPendingEvents();
-    const std::string archiveName = ComposeArchiveName(nameCore, window_);
+    frontEnd_.SetStatusText(kSavingText);
+    frontEnd_.ProcessPendingEvents();
+    const std::string archiveName = ComposeArchiveName(nameCore, frontEnd_);
     Store(saveFolder, archiveName);
 
-    window_.SetLastSave(archiveName);
+    frontEnd_.SetLastSave(archiveName);
     if (refreshTitles_) {
         refreshTitles_();
     }
-    window_.SetStatusText("");
-    window_.SwitchCaptureTimer(true);
-    window_.EnableStart(true);
+    frontEnd_.SetStatusText("");
+    frontEnd_.SwitchCaptureTimer(true);
+    frontEnd_.EnableStart(true);
 }
 
 // "temp.gz" is only ever a save that an earlier cycle moved aside and did not
@@ -217,37 +210,16 @@ void CaptureCycle::RemoveWithin(const std::string& path, unsigned limitMs) {
     }
 }
 
-// The script's only sign of its end is that "unpack.bat" is gone. Each pass
-// tests first, then lets events run and sleeps until the next event or a
-// short while, so the window stays responsive and the processor idle.
-void CaptureCycle::WaitForScript(const std::string& saveFolder) {
-    const std::string script = saveFolder + kScriptWorkName;
-    const auto deadline = system_.MonotonicMs() + CaptureLimits::kScriptMs;
-    while (system_.FileExists(script)) {
-        if (system_.MonotonicMs() >= deadline) {
-            const std::string packed = saveFolder + kPackedWorkName;
-            std::string message = "The unpack script " + Quoted(script) + " did not end within " +
-                                  Seconds(CaptureLimits::kScriptMs);
-            if (system_.FileExists(packed)) {
-                message += ". The save stays in " + Quoted(packed) + ".";
-            }
-            throw CaptureError(message);
-        }
-        window_.ProcessPendingEvents();
-        window_.WaitForEvents(CaptureLimits::kWaitSliceMs);
-    }
-}
-
 // The stored save takes the place of an older one of the same name in one
 // rename, retried while another process holds either file open. Until that
 // rename has succeeded both work files stay, and nothing is shown as stored.
 void CaptureCycle::Store(const std::string& saveFolder, const std::string& archiveName) {
     const std::string target = saveFolder + archiveName;
     if (system_.FileExists(target)) {
-        window_.ProcessPendingEvents();
+        frontEnd_.ProcessPendingEvents();
     }
 
-    const bool unpack = window_.UnpackSavesChecked();
+    const bool unpack = frontEnd_.UnpackSavesChecked();
     const std::string stored = saveFolder + (unpack ? kUnpackedWorkName : kPackedWorkName);
     const std::string other = saveFolder + (unpack ? kPackedWorkName : kUnpackedWorkName);
     const auto failure = [&](const std::string& cause) {
@@ -267,8 +239,8 @@ void CaptureCycle::Store(const std::string& saveFolder, const std::string& archi
         if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
             throw failure(result.systemText);
         }
-        window_.ProcessPendingEvents();
-        window_.WaitForEvents(CaptureLimits::kWaitSliceMs);
+        frontEnd_.ProcessPendingEvents();
+        frontEnd_.WaitForEvents(CaptureLimits::kWaitSliceMs);
     }
     system_.RemoveFile(other);
 }

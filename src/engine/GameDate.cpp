@@ -47,7 +47,7 @@ std::string DateDigits(const GameDate& date) {
     return std::to_string(date.month) + std::to_string(date.week) + std::to_string(date.day);
 }
 
-std::optional<GameDate> FindHeroTableDate(SaveStream& stream, WindowOps& window) {
+std::optional<GameDate> FindHeroTableDate(SaveStream& stream, CaptureFrontEnd& frontEnd) {
     std::optional<GameDate> found;
     std::uint64_t start = 0;
     std::uint64_t sincePump = 0;
@@ -93,7 +93,7 @@ std::optional<GameDate> FindHeroTableDate(SaveStream& stream, WindowOps& window)
         start += advance;
         sincePump += advance;
         if (sincePump >= kPumpInterval) {
-            window.ProcessPendingEvents();
+            frontEnd.ProcessPendingEvents();
             sincePump = 0;
         }
     }

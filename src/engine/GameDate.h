@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/SaveStream.h"
-#include "platform/WindowOps.h"
+#include "platform/CaptureFrontEnd.h"
 
 namespace morvasket {
 
@@ -28,7 +28,7 @@ std::string DateDigits(const GameDate& date);
 // 16-bit little-endian values. Gives the date only when exactly one place in
 // the data holds a possible one, wholly inside the data; nothing when there is
 // none, more than one, or part of the data cannot be read. Lets pending events
-// run after every few MiB so long data keeps the window responsive.
-std::optional<GameDate> FindHeroTableDate(SaveStream& stream, WindowOps& window);
+// run after every few MiB so long data keeps the front end responsive.
+std::optional<GameDate> FindHeroTableDate(SaveStream& stream, CaptureFrontEnd& frontEnd);
 
 }  // namespace morvasket

@@ -47,12 +47,12 @@ bool ScanEnds(const SaveStream& stream, std::uint64_t windowStart) {
     return stream.Position() == stream.Size() || windowStart > stream.Size();
 }
 
-MarkerFinds ScanForMarkers(SaveStream& stream, WindowOps& window) {
+MarkerFinds ScanForMarkers(SaveStream& stream, CaptureFrontEnd& frontEnd) {
     MarkerFinds finds;
     std::uint64_t windowStart = 0;
-    window.SetStatusText("searching for player...  ");
+    frontEnd.SetStatusText("searching for player...  ");
     do {
-        window.ProcessPendingEvents();
+        frontEnd.ProcessPendingEvents();
         stream.Seek(windowStart);
         const std::string text = ReadWindow(stream);
         const std::string_view view(text);
@@ -60,8 +60,8 @@ MarkerFinds ScanForMarkers(SaveStream& stream, WindowOps& window) {
             const unsigned player = ReadByteAt(stream, windowStart + i + kPlayerByteOffset);
             finds.playerTags = " [" + std::to_string(player + 1) + "]" + finds.playerTags;
             windowStart += kAdvanceAfterPlayer;
-            window.SetStatusText("searching for game date...  ");
-            window.ProcessPendingEvents();
+            frontEnd.SetStatusText("searching for game date...  ");
+            frontEnd.ProcessPendingEvents();
         } else if (const auto j = view.find(DateMarker()); j != std::string_view::npos) {
             const std::uint64_t marker = windowStart + j;
             GameDate date;
@@ -80,12 +80,12 @@ MarkerFinds ScanForMarkers(SaveStream& stream, WindowOps& window) {
 }  // namespace
 
 std::string ScanUnpackedSave(const std::string& unpackedPath, const std::string& sourceExtension,
-                             FileOpener& files, WindowOps& window) {
+                             FileOpener& files, CaptureFrontEnd& frontEnd) {
     const auto file = files.OpenExclusive(unpackedPath);
     SaveStream stream(*file);
-    MarkerFinds finds = ScanForMarkers(stream, window);
+    MarkerFinds finds = ScanForMarkers(stream, frontEnd);
     if (!finds.date || !IsPossibleDate(*finds.date)) {
-        if (const auto tableDate = FindHeroTableDate(stream, window)) {
+        if (const auto tableDate = FindHeroTableDate(stream, frontEnd)) {
             finds.date = tableDate;
         }
     }
@@ -93,8 +93,8 @@ std::string ScanUnpackedSave(const std::string& unpackedPath, const std::string&
     return digits + finds.playerTags + sourceExtension;
 }
 
-std::string ComposeArchiveName(const std::string& nameCore, const WindowOps& window) {
-    return window.PrefixText() + " " + nameCore;
+std::string ComposeArchiveName(const std::string& nameCore, const CaptureFrontEnd& frontEnd) {
+    return frontEnd.PrefixText() + " " + nameCore;
 }
 
 }  // namespace morvasket

@@ -6,20 +6,20 @@
 #include <string>
 
 #include "platform/ReadOnlyFile.h"
-#include "platform/WindowOps.h"
+#include "platform/CaptureFrontEnd.h"
 
 namespace morvasket {
 
 // Scans the unpacked save at `unpackedPath` and gives the name core: the date
 // digits, one player tag per player marker (the last found first) and the
 // source extension. Opens the file, shared with nobody, before it touches the
-// window (a file that cannot be opened raises FileOpenError and leaves the
+// front end (a file that cannot be opened raises FileOpenError and leaves the
 // status text alone), sets the status texts and lets pending events run before
 // every window of data, and closes the file on every way out.
 std::string ScanUnpackedSave(const std::string& unpackedPath, const std::string& sourceExtension,
-                             FileOpener& files, WindowOps& window);
+                             FileOpener& files, CaptureFrontEnd& frontEnd);
 
 // `ArchiveName`: the text of `Prefix` as it reads now, one blank, the name core.
-std::string ComposeArchiveName(const std::string& nameCore, const WindowOps& window);
+std::string ComposeArchiveName(const std::string& nameCore, const CaptureFrontEnd& frontEnd);
 
 }  // namespace morvasket

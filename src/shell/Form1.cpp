@@ -90,7 +90,8 @@ TForm1::TForm1(Application& application)
       appShell_(application, *this),
       tray_(*this, appShell_),
       settings_(*this, registry_, codePage_),
-      cycle_(*this, system_, files_, codePage_, [this] { tray_.RefreshTitles(); }),
+      unpacker_(*this, system_, codePage_),
+      cycle_(*this, system_, files_, unpacker_, codePage_, [this] { tray_.RefreshTitles(); }),
       openDialog_(codePage_) {
     RegisterForm1Class(application.Instance(), application.Icon(), application.SmallIcon(), BoundWindowProc<TForm1>);
     // Owned by the application window: the taskbar button is the application's.

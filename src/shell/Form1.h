@@ -8,6 +8,7 @@
 #include <array>
 
 #include "engine/CaptureCycle.h"
+#include "engine/CompanionUnpacker.h"
 #include "platform/WindowOps.h"
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/Win32CodePage.h"
@@ -104,6 +105,7 @@ private:
     AppShell appShell_;
     TrayTitles tray_;
     EditionSettings settings_;
+    CompanionUnpacker unpacker_;
     CaptureCycle cycle_;
     OpenDialog openDialog_;
     EditionBox editionBox_;

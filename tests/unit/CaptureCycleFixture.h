@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/CaptureCycle.h"
+#include "engine/CompanionUnpacker.h"
 #include "fakes/FakeSystem.h"
 #include "fakes/RecordingWindow.h"
 #include "support/ErrorMessageOf.h"
@@ -57,7 +58,8 @@ protected:
     ClockedWindow window;
     FakeSystem system{&window.log};
     int titleRefreshes = 0;
-    CaptureCycle cycle{window, system, system, DefaultCodePage(), [this] {
+    CompanionUnpacker unpacker{window, system, DefaultCodePage()};
+    CaptureCycle cycle{window, system, system, unpacker, DefaultCodePage(), [this] {
                            ++titleRefreshes;
                            window.log.push_back("refresh titles");
                        }};

@@ -245,7 +245,8 @@ public:
 
 TEST_F(CaptureCycleTest, FoldersFollowTheGivenCodePage) {
     LeadByte81 codePage;
-    CaptureCycle dbcsCycle(window, system, system, codePage);
+    CompanionUnpacker dbcsUnpacker(window, system, codePage);
+    CaptureCycle dbcsCycle(window, system, system, dbcsUnpacker, codePage);
     const std::string source = "C:\\Saves\\\x81\\save.GM1";
     system.PutFile(source, save);
     window.sourcePath = source;
@@ -282,7 +283,8 @@ TEST_F(CaptureCycleTest, ErrorBeforeTheSaveIsTakenInHandHaltsWithNothingPending)
     NoProgramPathWindow failing;
     failing.sourcePath = kSource;
     failing.lastSave = "Game 111 [1].GM1";
-    CaptureCycle failingCycle(failing, system, system, DefaultCodePage());
+    CompanionUnpacker failingUnpacker(failing, system, DefaultCodePage());
+    CaptureCycle failingCycle(failing, system, system, failingUnpacker, DefaultCodePage());
     failingCycle.StartClick();
     failingCycle.OnTimerSave();
     ASSERT_TRUE(failingCycle.SavePending());

@@ -12,6 +12,7 @@
 #include "HeadlessWindow.h"
 #include "Gunzip.h"
 #include "engine/CaptureCycle.h"
+#include "engine/CompanionUnpacker.h"
 #include "platform/Errors.h"
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/Win32CodePage.h"
@@ -34,7 +35,8 @@ protected:
     win32::Win32SystemOps system;
     win32::Win32FileOpener files;
     win32::Win32CodePage codePage;
-    CaptureCycle cycle{window, system, files, codePage};
+    CompanionUnpacker unpacker{window, system, codePage};
+    CaptureCycle cycle{window, system, files, unpacker, codePage};
 
     CaptureOnWineTest() {
         window.executablePath = BinFolder() + "morvasket.exe";

@@ -14,6 +14,7 @@
 #include "CaptureWineSupport.h"
 #include "HeadlessWindow.h"
 #include "engine/CaptureCycle.h"
+#include "engine/CompanionUnpacker.h"
 #include "platform/win32/Win32CodePage.h"
 #include "platform/win32/Win32FileOpener.h"
 #include "platform/win32/Win32SystemOps.h"
@@ -45,7 +46,8 @@ TEST_P(CaptureFiguresTest, ProcessorShareOfOneProcessingTick) {
     win32::Win32SystemOps system;
     win32::Win32FileOpener files;
     win32::Win32CodePage codePage;
-    CaptureCycle cycle(window, system, files, codePage);
+    CompanionUnpacker unpacker(window, system, codePage);
+    CaptureCycle cycle(window, system, files, unpacker, codePage);
     window.executablePath = BinFolder() + "morvasket.exe";
     window.prefix = "Game";
     window.unpackSaves = GetParam();

@@ -11,7 +11,7 @@
 
 #include "HeldFileOpener.h"
 #include "engine/SaveScanner.h"
-#include "engine/SilentWindow.h"
+#include "engine/SilentFrontEnd.h"
 #include "gzip/Gunzip.h"
 #include "platform/Errors.h"
 #include "platform/PathText.h"
@@ -71,9 +71,9 @@ int Run(const std::string& path, const std::string* extension) {
             file = std::make_unique<MemoryFile>(gzip::GunzipBuffer(packed));
         }
         HeldFileOpener held(std::move(file));
-        SilentWindow window;
+        SilentFrontEnd frontEnd;
         const std::string core =
-            ScanUnpackedSave(path, extension ? *extension : DefaultExtension(path, codePage), held, window);
+            ScanUnpackedSave(path, extension ? *extension : DefaultExtension(path, codePage), held, frontEnd);
         std::cout << core << '\n';
         return 0;
     } catch (const gzip::GzipError& error) {

@@ -1,0 +1,18 @@
+// Bounds of the waits of a processing tick, and the texts that name them.
+#pragma once
+
+#include <string>
+
+namespace morvasket {
+
+struct CaptureLimits {
+    static constexpr unsigned kScriptMs = 60000;   // the unpack script, from its start to its end
+    static constexpr unsigned kBusyFileMs = 5000;  // a work file or the target held open by another process
+    static constexpr unsigned kWaitSliceMs = 25;   // one pass of a wait: events, then at most this long asleep
+};
+
+inline std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+inline std::string Seconds(unsigned milliseconds) { return std::to_string(milliseconds / 1000) + " seconds"; }
+
+}  // namespace morvasket

@@ -1,0 +1,26 @@
+// How the capture cycle has the moved save unpacked: "temp.gz" of the save's
+// folder becomes "temp.gm" beside it, and "temp.gz" stays as it was. The
+// Windows program does it with its companions (CompanionUnpacker); another
+// front end may do it in its own process.
+#pragma once
+
+#include <string>
+
+namespace morvasket {
+
+class SaveUnpacker {
+public:
+    virtual ~SaveUnpacker() = default;
+
+    // Looks up what the unpack will need, before the cycle takes the save in
+    // hand: an error here leaves the save where the game wrote it.
+    virtual void Prepare() {}
+
+    // Unpacks `saveFolder` + "temp.gz" into `saveFolder` + "temp.gm" and
+    // returns once that is done or has failed. A failed unpack leaves no
+    // "temp.gm"; the scan's open reports it. An unpack that cannot be seen to
+    // end raises CaptureError naming where the save stays.
+    virtual void Unpack(const std::string& saveFolder) = 0;
+};
+
+}  // namespace morvasket

@@ -1,0 +1,51 @@
+// The capture's front end: what the capture cycle and the save scanner need of
+// whatever runs them. The window implements it with its controls, timer and
+// event pump; a console front end with its own state and clock; tests with
+// recording fakes.
+#pragma once
+
+#include <string>
+
+namespace morvasket {
+
+class CaptureFrontEnd {
+public:
+    virtual ~CaptureFrontEnd() = default;
+
+    // The status line; the empty text clears it.
+    virtual void SetStatusText(const std::string& text) = 0;
+
+    // The `Start` button: disabled from the moment a save is seen until it is
+    // stored, and for good once a capture has halted.
+    virtual void EnableStart(bool enabled) = 0;
+    virtual void SetStartCaption(const std::string& caption) = 0;
+
+    // `TimerSave`: switching it on always starts a fresh period.
+    virtual void SwitchCaptureTimer(bool on) = 0;
+    virtual bool CaptureTimerOn() const = 0;
+
+    // The source file path, the prefix and the storage choice, read when the
+    // cycle needs them.
+    virtual std::string SourcePath() const = 0;
+    virtual std::string PrefixText() const = 0;
+    virtual bool UnpackSavesChecked() const = 0;
+
+    // The name of the last stored save.
+    virtual void SetLastSave(const std::string& name) = 0;
+    virtual std::string LastSave() const = 0;
+
+    // Handles every event waiting for the front end's thread, then returns
+    // without waiting for more. A quit request found among them is noted; the
+    // front end ends once the running handler has returned.
+    virtual void ProcessPendingEvents() = 0;
+
+    // Sleeps until an event arrives or the time has passed, without handling
+    // anything. Lets a wait that polls the file system stay responsive without
+    // spinning the processor.
+    virtual void WaitForEvents(unsigned milliseconds) = 0;
+
+    // Full path of the running program's own executable file.
+    virtual std::string ExecutablePath() const = 0;
+};
+
+}  // namespace morvasket
