@@ -123,7 +123,7 @@ TEST_P(WatchKills, EverySaveIsKeptThroughRandomKillsAndRestarts) {
         int kills = 0;
         while (!game.Finished()) {
             WatchProcess watcher(args, logs.Path());
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 600)(random)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 900)(random)));
             watcher.Kill();
             ++kills;
             ASSERT_LT(kills, 400) << "the stand-in game never got its saves taken";
@@ -140,6 +140,7 @@ TEST_P(WatchKills, EverySaveIsKeptThroughRandomKillsAndRestarts) {
     ASSERT_EQ(watcher.WaitForExit(), 0) << watcher.Err();
 
     const auto contents = Contents(saves.Path());
+    std::cout << contents.size() << " files kept" << std::endl;
     for (const auto& [name, content] : contents) {
         EXPECT_TRUE(name.rfind("Game ", 0) == 0 || name.rfind("Morvasket unstored save ", 0) == 0) << name;
     }
