@@ -13,15 +13,15 @@ protected:
     TempFolder logs;
     fs::path Source() const { return saves / "AUTOSAVE.GM1"; }
 
-    // A stand-in game: a shell script that writes each of `fixtures` whole to
+    // A stand-in game: a shell script that writes each of `files` whole to
     // the source file, waits until the watcher has taken it (except the
     // last, written just before the game ends), then exits with `status`.
-    std::vector<std::string> Game(const std::vector<std::string>& fixtures, int status) const {
+    std::vector<std::string> Game(const std::vector<fs::path>& files, int status) const {
         std::string script = "set -e\n";
-        for (std::size_t i = 0; i < fixtures.size(); ++i) {
-            script += "cp \"" + RealSave(fixtures[i]).string() + "\" \"$1.part\"\n"
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            script += "cp \"" + files[i].string() + "\" \"$1.part\"\n"
                       "mv \"$1.part\" \"$2\"\n";
-            if (i + 1 < fixtures.size()) {
+            if (i + 1 < files.size()) {
                 script += "while [ -e \"$2\" ]; do sleep 0.05; done\n";
             }
         }
@@ -37,7 +37,9 @@ protected:
 };
 
 TEST_F(WatchWrapper, TakesTheSavesOfTheGameAndEndsWithItsStatus) {
-    WatchProcess watcher(Wrapper(Game({"podolinskye_782.GM1", "justguest_hotseat2.GM2", "codingdawn_AUTOSAVE.GM1"}, 7)),
+    WatchProcess watcher(Wrapper(Game({RealSave("podolinskye_782.GM1"), RealSave("justguest_hotseat2.GM2"),
+                                       RealSave("codingdawn_AUTOSAVE.GM1")},
+                                      7)),
                          logs.Path());
     ASSERT_EQ(watcher.WaitForExit(), 7) << watcher.Err();
     // The last save was written as the game ended; the wrapper took it before it ended itself.
@@ -49,6 +51,22 @@ TEST_F(WatchWrapper, TakesTheSavesOfTheGameAndEndsWithItsStatus) {
     EXPECT_LT(out.find("  Game 325 [1].GM1\n"), out.find("  Game 314.GM1\n"));
     EXPECT_LT(out.find("  Game 314.GM1\n"), out.find("  Game 116.GM1\n"));
     EXPECT_EQ(watcher.Err(), "");
+}
+
+// A capture that fails does not end the wrapper while the game runs: capture
+// starts afresh, and its next capture sets the failed save aside.
+TEST_F(WatchWrapper, AFailedCaptureIsReportedAndCaptureGoesOn) {
+    const std::string whole = ReadFile(RealSave("codingdawn_roe.CGM"));
+    const std::string truncated = whole.substr(0, whole.size() / 2);
+    WriteFile(logs / "truncated.GM1", truncated);
+    WatchProcess watcher(Wrapper(Game({logs / "truncated.GM1", RealSave("podolinskye_782.GM1")}, 0)), logs.Path());
+    ASSERT_EQ(watcher.WaitForExit(), 0) << watcher.Err();
+    EXPECT_EQ(Contents(saves.Path()),
+              (std::map<std::string, std::string>{{"Game 325 [1].GM1", ReadFile(RealSave("podolinskye_782.GM1"))},
+                                                  {"Morvasket unstored save 1.GM1", truncated}}));
+    const std::string folder = saves.Path().string() + "/";
+    EXPECT_EQ(watcher.Err(), "morvasket-watch: Cannot unpack \"" + folder + "temp.gz\": unexpected end of file\n"
+                             "morvasket-watch: Cannot open file \"" + folder + "temp.gm\". No such file or directory.\n");
 }
 
 TEST_F(WatchWrapper, AGameThatWritesNothingEndsTheWrapperAtOnceWithItsStatus) {
