@@ -1,6 +1,11 @@
 # What ships with a Windows build: the version resources of the program and its
 # gzip companion, and the release zip, which holds the program with its two
 # companions beside it, the README as plain text and the licence. Nothing else.
+# A Linux build ships the watcher's Debian package instead.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND TARGET morvasket-watch)
+  include(${CMAKE_CURRENT_LIST_DIR}/DebPackage.cmake)
+  return()
+endif()
 if(NOT WIN32 OR NOT TARGET morvasket)
   return()
 endif()

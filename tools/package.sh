@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Makes the two release zips, morvasket-<version>-win64.zip and -win32.zip:
-# configures the win64 and win32 builds when they are not yet, builds the
-# program with its companions in each, packs each with CPack and prints the
-# zips' paths. By default in the presets' own folders; other folders of the
-# same presets can be given:
-#   tools/package.sh [<win64 build folder> <win32 build folder>]
+# Makes the two release zips, morvasket-<version>-win64.zip and -win32.zip,
+# and the Debian package of the Linux watcher, morvasket-watch_<version>_<arch>.deb:
+# configures the win64, win32 and linux builds when they are not yet, builds
+# the program with its companions (or the watcher) in each, packs each with
+# CPack and prints the packages' paths. By default in the presets' own
+# folders; other folders of the same presets can be given:
+#   tools/package.sh [<win64 build folder> <win32 build folder> [<linux build folder>]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 win64=${1:-build/win64}
 win32=${2:-build/win32}
+linux=${3:-build/linux}
 
 zips=()
 for build in "win64 $win64" "win32 $win32"; do
@@ -23,5 +25,14 @@ for build in "win64 $win64" "win32 $win32"; do
   zips+=("$zip")
 done
 
+[ -f "$linux/CMakeCache.txt" ] || cmake --preset linux -B "$linux"
+cmake --build "$linux" -j "$(nproc)" --target morvasket-watch
+output=$(cd "$linux" && cpack -G DEB)
+echo "$output"
+deb=$(sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' <<<"$output")
+[ -f "$deb" ] || { echo "No Debian package came out of CPack in $linux" >&2; exit 1; }
+
 echo "Release zips:"
 printf '  %s\n' "${zips[@]}"
+echo "Debian package of the Linux watcher:"
+echo "  $deb"

@@ -1,8 +1,11 @@
-// The system's ANSI code page, as far as path parsing needs it: in a
-// multi-byte code page the second byte of a double-byte character must never be
-// taken for ".", "\" or ":". The Win32 layer asks the system; elsewhere the
-// single-byte default serves.
+// The system's path text, as far as path parsing needs it: which characters
+// end a folder ("\" and ":" on Windows, "/" on Linux), and, in a multi-byte
+// code page, which bytes start a double-byte character, whose second byte must
+// never be taken for ".", "\" or ":". The Win32 layer asks the system; the
+// POSIX layer gives "/"; elsewhere the single-byte Windows default serves.
 #pragma once
+
+#include <string_view>
 
 namespace morvasket {
 
@@ -11,6 +14,8 @@ public:
     virtual ~CodePage() = default;
     // True when the byte starts a double-byte character.
     virtual bool IsLeadByte(unsigned char byte) const = 0;
+    // The characters after which a path's file name begins.
+    virtual std::string_view FolderSeparators() const { return "\\:"; }
 };
 
 // A code page with one byte for every character.

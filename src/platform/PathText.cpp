@@ -6,7 +6,7 @@ namespace morvasket {
 namespace {
 
 // Index of the last of `delimiters` that stands as a character of its own, or npos.
-std::string::size_type LastDelimiter(const std::string& path, const char* delimiters, const CodePage& codePage) {
+std::string::size_type LastDelimiter(const std::string& path, std::string_view delimiters, const CodePage& codePage) {
     std::string::size_type last = std::string::npos;
     for (std::string::size_type i = 0; i < path.size(); ++i) {
         const auto byte = static_cast<unsigned char>(path[i]);
@@ -14,11 +14,8 @@ std::string::size_type LastDelimiter(const std::string& path, const char* delimi
             ++i;  // the trail byte belongs to this character
             continue;
         }
-        for (const char* d = delimiters; *d != '\0'; ++d) {
-            if (path[i] == *d) {
-                last = i;
-                break;
-            }
+        if (delimiters.find(path[i]) != std::string_view::npos) {
+            last = i;
         }
     }
     return last;
@@ -32,12 +29,12 @@ const CodePage& DefaultCodePage() {
 }
 
 std::string FolderPart(const std::string& path, const CodePage& codePage) {
-    const auto last = LastDelimiter(path, "\\:", codePage);
+    const auto last = LastDelimiter(path, codePage.FolderSeparators(), codePage);
     return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
 std::string SourceExtension(const std::string& path, const CodePage& codePage) {
-    const auto last = LastDelimiter(path, ".\\:", codePage);
+    const auto last = LastDelimiter(path, "." + std::string(codePage.FolderSeparators()), codePage);
     if (last == std::string::npos || path[last] != '.') {
         return std::string();
     }

@@ -8,11 +8,12 @@
 
 namespace morvasket {
 
-// The text up to and including the last "\" or ":"; empty when the path holds neither.
+// The text up to and including the last folder separator ("\" or ":" by
+// default); empty when the path holds none.
 std::string FolderPart(const std::string& path, const CodePage& codePage = DefaultCodePage());
 
 // The text from the last "." to the end, dot included, when that dot comes
-// after the last "\" and ":"; empty otherwise.
+// after the last folder separator; empty otherwise.
 std::string SourceExtension(const std::string& path, const CodePage& codePage = DefaultCodePage());
 
 }  // namespace morvasket

@@ -1,0 +1,190 @@
+// Figures of the Linux watcher, printed, never judged:
+//  1. processor time (user + system) of one capture of the largest real save
+//     by the watcher's own code (the detection and the processing tick, with
+//     the in-process unpack, the scan and the flushed store), against the
+//     system's `gzip -dc` of the same save into a file plus one plain pass
+//     over the unpacked data, alternating in the same run;
+//  2. processor time of the morvasket-watch program watching for a while
+//     with no save written.
+// Usage: watch_capture_bench [repetitions=20] [idle seconds=60]
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/CaptureCycle.h"
+#include "engine/SilentFrontEnd.h"
+#include "platform/posix/InProcessUnpacker.h"
+#include "platform/posix/PosixFileOpener.h"
+#include "platform/posix/PosixPathText.h"
+#include "platform/posix/PosixSystemOps.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace morvasket;
+
+constexpr const char* kLargestSave = "podolinskye_NEWGAME1.GM2";
+
+// Where the plain pass leaves its sum, so the compiler keeps the pass.
+volatile unsigned long long g_sink = 0;
+
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+double CpuSeconds(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+}
+
+// The watcher's settings for the cycle, with nothing shown.
+class BenchFrontEnd final : public CaptureFrontEnd {
+public:
+    BenchFrontEnd(std::string source, bool unpack) : source_(std::move(source)), unpack_(unpack) {}
+    void SetStatusText(const std::string&) override {}
+    void EnableStart(bool) override {}
+    void SetStartCaption(const std::string&) override {}
+    void SwitchCaptureTimer(bool on) override { timerOn_ = on; }
+    bool CaptureTimerOn() const override { return timerOn_; }
+    std::string SourcePath() const override { return source_; }
+    std::string PrefixText() const override { return "Game"; }
+    bool UnpackSavesChecked() const override { return unpack_; }
+    void SetLastSave(const std::string& name) override { lastSave_ = name; }
+    std::string LastSave() const override { return lastSave_; }
+    void ProcessPendingEvents() override {}
+    void WaitForEvents(unsigned) override {}
+    std::string ExecutablePath() const override { return {}; }
+
+private:
+    std::string source_;
+    bool unpack_;
+    bool timerOn_ = false;
+    std::string lastSave_;
+};
+
+double WatcherCapture(const fs::path& save, const fs::path& folder, bool unpack, std::string& stored) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path source = folder / "AUTOSAVE.GM2";
+    fs::copy_file(save, source);
+
+    BenchFrontEnd frontEnd(source.string(), unpack);
+    posix::PosixSystemOps system;
+    posix::PosixFileOpener files;
+    posix::PosixPathText pathText;
+    posix::InProcessUnpacker unpacker;
+    CaptureCycle cycle(frontEnd, system, files, unpacker, pathText);
+    cycle.StartClick();
+    const double start = CpuSeconds(RUSAGE_SELF);
+    cycle.OnTimerSave();  // detection
+    cycle.OnTimerSave();  // processing
+    const double used = CpuSeconds(RUSAGE_SELF) - start;
+    stored = frontEnd.LastSave();
+    return used;
+}
+
+pid_t Spawn(const std::vector<std::string>& words, const char* out) {
+    std::vector<char*> argv;
+    for (const auto& word : words) {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        pid = -1;
+    }
+    ::posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// gzip -dc into a file (its status is not looked at: every real save has a
+// wrong CRC-32, which gzip reports after writing all the data), then one
+// read of that file that touches every byte.
+double GzipAndPass(const fs::path& save, const fs::path& folder) {
+    fs::create_directories(folder);
+    const fs::path unpacked = folder / "gzip.out";
+    const double childStart = CpuSeconds(RUSAGE_CHILDREN);
+    const pid_t pid = Spawn({"gzip", "-dc", save.string()}, unpacked.c_str());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const double child = CpuSeconds(RUSAGE_CHILDREN) - childStart;
+
+    const double passStart = CpuSeconds(RUSAGE_SELF);
+    const int fd = ::open(unpacked.c_str(), O_RDONLY);
+    std::vector<unsigned char> buffer(64 * 1024);
+    unsigned long long sum = 0;
+    for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;) {
+        for (ssize_t i = 0; i < got; ++i) {
+            sum += buffer[static_cast<std::size_t>(i)];
+        }
+    }
+    ::close(fd);
+    const double pass = CpuSeconds(RUSAGE_SELF) - passStart;
+    g_sink = sum;
+    return child + pass;
+}
+
+void IdleFigure(unsigned seconds, const fs::path& folder) {
+    fs::create_directories(folder);
+    const pid_t pid = Spawn({MORVASKET_WATCH_PROGRAM, (folder / "AUTOSAVE.GM1").string()}, "/dev/null");
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    const double used = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    std::printf("\nmorvasket-watch watching %u s with no save written (exit status %d):\n", seconds,
+                WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    std::printf("  processor time %.1f ms, %.4f %% of one processor\n", used * 1000.0,
+                used * 100.0 / static_cast<double>(seconds));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int repetitions = argc > 1 ? std::atoi(argv[1]) : 20;
+    const unsigned idleSeconds = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 60;
+    const fs::path save = fs::path(MORVASKET_FIXTURES_DIR) / "real-saves" / kLargestSave;
+    const fs::path work = fs::temp_directory_path() / ("watch-capture-bench." + std::to_string(::getpid()));
+
+    std::printf("save: %s (%ju bytes)\n", kLargestSave, static_cast<std::uintmax_t>(fs::file_size(save)));
+    std::printf("repetitions: %d of each, alternating; processor time = user + system\n\n", repetitions);
+    for (const bool unpack : {false, true}) {
+        double watcher = 0;
+        double baseline = 0;
+        std::string stored;
+        for (int i = 0; i < repetitions; ++i) {
+            watcher += WatcherCapture(save, work / "capture", unpack, stored);
+            baseline += GzipAndPass(save, work / "gzip");
+        }
+        const double w = watcher / repetitions * 1000.0;
+        const double b = baseline / repetitions * 1000.0;
+        std::printf("%s (stored as \"%s\"):\n", unpack ? "capture stored unpacked" : "capture stored packed",
+                    stored.c_str());
+        std::printf("  watcher's capture             %8.2f ms\n", w);
+        std::printf("  gzip -dc + one plain pass     %8.2f ms\n", b);
+        std::printf("  ratio watcher / baseline      %8.2f\n\n", w / b);
+    }
+    if (idleSeconds > 0) {
+        IdleFigure(idleSeconds, work / "idle");
+    }
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
+    return 0;
+}

@@ -1,0 +1,74 @@
+// open, fstat, flock and pread with 64-bit offsets.
+#include "platform/posix/PosixFileOpener.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/Errors.h"
+#include "platform/posix/PosixErrors.h"
+#include "platform/posix/UniqueFd.h"
+
+namespace morvasket::posix {
+namespace {
+
+class PosixReadOnlyFile final : public ReadOnlyFile {
+public:
+    PosixReadOnlyFile(UniqueFd fd, std::uint64_t size) : fd_(std::move(fd)), size_(size) {}
+
+    std::uint64_t Size() const override { return size_; }
+
+    std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
+        if (offset >= size_ || count == 0) {
+            return 0;
+        }
+        for (;;) {
+            const ssize_t read = ::pread(fd_.get(), buffer, count, static_cast<off_t>(offset));
+            if (read >= 0) {
+                return static_cast<std::size_t>(read);
+            }
+            if (errno != EINTR) {
+                return 0;
+            }
+        }
+    }
+
+private:
+    UniqueFd fd_;
+    std::uint64_t size_;
+};
+
+}  // namespace
+
+std::unique_ptr<ReadOnlyFile> PosixFileOpener::OpenExclusive(const std::string& path) {
+    // Non-blocking, so a pipe of that name cannot hold the open up; it is
+    // refused below like any other file that is not a regular one.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd) {
+        throw FileOpenError(path, SystemErrorText(errno));
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        throw FileOpenError(path, SystemErrorText(errno));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw FileOpenError(path, S_ISDIR(info.st_mode) ? SystemErrorText(EISDIR) : "Not a regular file");
+    }
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            throw FileOpenError(path, "The file is locked by another process");
+        }
+        if (errno == ENOLCK || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP) {
+            break;  // a file system without locks: the file is read all the same
+        }
+        if (errno != EINTR) {
+            throw FileOpenError(path, SystemErrorText(errno));
+        }
+    }
+    return std::make_unique<PosixReadOnlyFile>(std::move(fd), static_cast<std::uint64_t>(info.st_size));
+}
+
+}  // namespace morvasket::posix

@@ -1,0 +1,155 @@
+// rename, renameat2, link, unlink and stat, each failure turned into an
+// outcome with the system's text.
+#include "platform/posix/PosixSystemOps.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/posix/PosixErrors.h"
+#include "platform/posix/UniqueFd.h"
+
+namespace morvasket::posix {
+namespace {
+
+// The file system (or the kernel) does not offer the operation at all, as
+// opposed to refusing it for these files.
+bool Unsupported(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP; }
+
+// Hard links are not to be had here: a file system without them, or a kernel
+// that protects links to other users' files.
+bool NoHardLinks(int error) { return Unsupported(error) || error == EPERM || error == EMLINK || error == EXDEV; }
+
+FileOpResult Done() { return {}; }
+
+FileOpResult ByHardLink(const std::string& from, const std::string& to, bool& unsupported) {
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        unsupported = NoHardLinks(errno);
+        return FileOpFailure(errno);
+    }
+    if (::unlink(from.c_str()) != 0) {
+        // Both names lead to the save now; take back the new one so the
+        // rename has not happened at all.
+        const int error = errno;
+        ::unlink(to.c_str());
+        return FileOpFailure(error);
+    }
+    return Done();
+}
+
+// The exclusive create claims the name; nobody else's file can be there, so
+// the rename replaces only the empty placeholder.
+FileOpResult ByPlaceholder(const std::string& from, const std::string& to) {
+    struct stat source {};
+    if (::lstat(from.c_str(), &source) != 0) {
+        return FileOpFailure(errno);
+    }
+    UniqueFd placeholder(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!placeholder) {
+        return FileOpFailure(errno);
+    }
+    placeholder.reset();
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(to.c_str());
+        return FileOpFailure(error);
+    }
+    return Done();
+}
+
+}  // namespace
+
+FileOpResult FileOpFailure(int error) {
+    FileOpResult result;
+    switch (error) {
+    case EBUSY:
+    case ETXTBSY:
+        result.outcome = FileOpResult::Outcome::InUse;
+        break;
+    case EEXIST:
+    case ENOTEMPTY:
+        result.outcome = FileOpResult::Outcome::TargetExists;
+        break;
+    default:
+        result.outcome = FileOpResult::Outcome::Failed;
+        break;
+    }
+    result.systemText = SystemErrorText(error);
+    return result;
+}
+
+bool PosixSystemOps::FileExists(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+FileOpResult PosixSystemOps::RemoveFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 ? Done() : FileOpFailure(errno);
+}
+
+FileOpResult PosixSystemOps::RenameFile(const std::string& from, const std::string& to) {
+    NoReplaceMethod method = first_;
+    if (method == NoReplaceMethod::KernelFlag) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+            return Done();
+        }
+        if (!Unsupported(errno)) {
+            return FileOpFailure(errno);
+        }
+        method = NoReplaceMethod::HardLink;
+    }
+    if (method == NoReplaceMethod::HardLink) {
+        bool unsupported = false;
+        FileOpResult result = ByHardLink(from, to, unsupported);
+        if (result.Succeeded() || !unsupported) {
+            return result;
+        }
+    }
+    return ByPlaceholder(from, to);
+}
+
+// The save's data goes to the disk before its new name does, and the folder
+// after it, so a power loss right after a store finds the stored save whole.
+FileOpResult PosixSystemOps::RenameReplacing(const std::string& from, const std::string& to) {
+    {
+        const UniqueFd data(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        if (data && !FlushFile(data.get())) {
+            return FileOpFailure(errno);
+        }
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        return FileOpFailure(errno);
+    }
+    FlushFolder(ContainingFolder(to));
+    return Done();
+}
+
+FileOpResult PosixSystemOps::CopyReplacing(const std::string& from, const std::string& to) {
+    std::error_code error;
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+    return error ? FileOpFailure(error.value()) : Done();
+}
+
+FileOpResult PosixSystemOps::RunScript(const std::string&, const std::string&) {
+    FileOpResult result;
+    result.outcome = FileOpResult::Outcome::Failed;
+    result.systemText = "Scripts are not run on this system";
+    return result;
+}
+
+std::uint64_t PosixSystemOps::MonotonicMs() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+void PosixSystemOps::Pause(unsigned milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+}  // namespace morvasket::posix

@@ -1,0 +1,39 @@
+// The capture cycle's system operations over the Linux file calls: a rename
+// that never replaces a file, a replacing rename whose result is on the disk
+// when it returns, and a clock for the cycle's time limits. Scripts are not
+// run here: the watcher unpacks in its own process.
+#pragma once
+
+#include "platform/SystemOps.h"
+
+namespace morvasket::posix {
+
+class PosixSystemOps final : public SystemOps {
+public:
+    // How a rename that must not replace is done. The kernel's no-replace
+    // rename comes first; a file system that lacks it gets a hard link and an
+    // unlink; one without hard links gets a placeholder made with an exclusive
+    // create, which the rename then replaces.
+    enum class NoReplaceMethod { KernelFlag, HardLink, Placeholder };
+
+    // `first` is where the chain starts; later methods are used only where
+    // the file system refuses the one before. Tests start further down.
+    explicit PosixSystemOps(NoReplaceMethod first = NoReplaceMethod::KernelFlag) : first_(first) {}
+
+    bool FileExists(const std::string& path) override;
+    FileOpResult RemoveFile(const std::string& path) override;
+    FileOpResult RenameFile(const std::string& from, const std::string& to) override;
+    FileOpResult RenameReplacing(const std::string& from, const std::string& to) override;
+    FileOpResult CopyReplacing(const std::string& from, const std::string& to) override;
+    FileOpResult RunScript(const std::string& scriptPath, const std::string& workingFolder) override;
+    std::uint64_t MonotonicMs() override;
+    void Pause(unsigned milliseconds) override;
+
+private:
+    NoReplaceMethod first_;
+};
+
+// The outcome for a failed call's errno: a file in use, a name taken, or a failure.
+FileOpResult FileOpFailure(int error);
+
+}  // namespace morvasket::posix

@@ -1,0 +1,78 @@
+// morvasket-watch: the Linux front end of Morvasket's capture. Reads the
+// command line, checks the folders it names, and runs the watch loop or the
+// save search.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "watch/SaveFinder.h"
+#include "watch/WatchOptions.h"
+#include "watch/Watcher.h"
+
+namespace morvasket::watch {
+namespace {
+
+constexpr int kUsageStatus = 2;
+
+int UsageFailure(const std::string& message) {
+    std::fprintf(stderr, "morvasket-watch: %s\n%s", message.c_str(), UsageText().c_str());
+    return kUsageStatus;
+}
+
+// SAVE_FILE made absolute, so that its folder stays the same whatever the
+// game does with the working folder; its folder must exist now, the file
+// itself only once the game writes it.
+std::string CheckedSaveFile(const std::string& saveFile) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path absolute = fs::absolute(saveFile, error);
+    if (error) {
+        throw UsageError("cannot use SAVE_FILE '" + saveFile + "': " + error.message());
+    }
+    const fs::path folder = absolute.parent_path();
+    if (!fs::is_directory(folder, error)) {
+        throw UsageError("the folder of SAVE_FILE does not exist: '" + folder.string() + "'");
+    }
+    if (fs::is_directory(absolute, error)) {
+        throw UsageError("SAVE_FILE '" + saveFile + "' is a folder, not a save file");
+    }
+    return absolute.lexically_normal().string();
+}
+
+int Run(int argc, char** argv) {
+    WatchOptions options;
+    try {
+        const std::vector<const char*> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+        options = ParseWatchOptions(args);
+        switch (options.mode) {
+        case WatchOptions::Mode::Help:
+            std::fputs(HelpText().c_str(), stdout);
+            return 0;
+        case WatchOptions::Mode::Version:
+            std::fputs(VersionText().c_str(), stdout);
+            return 0;
+        case WatchOptions::Mode::Find:
+            return RunFind(options, stdout, stderr);
+        case WatchOptions::Mode::Watch:
+            options.saveFile = CheckedSaveFile(options.saveFile);
+            break;
+        }
+    } catch (const UsageError& error) {
+        return UsageFailure(error.what());
+    }
+    return RunWatch(options, stdout, stderr);
+}
+
+}  // namespace
+}  // namespace morvasket::watch
+
+int main(int argc, char** argv) {
+    try {
+        return morvasket::watch::Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "morvasket-watch: %s\n", error.what());
+        return 1;
+    }
+}

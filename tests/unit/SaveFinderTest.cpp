@@ -1,0 +1,89 @@
+// The pieces of --find that need no file system: which names are saves, how
+// ages read, and what the Steam, Lutris and Heroic configurations name.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "watch/SaveFinder.h"
+
+namespace morvasket::watch {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST(SaveFinder, TellsTheGamesSaveNames) {
+    for (const char* save : {"AUTOSAVE.GM1", "a.gm8", "hotseat.Gm2", "campaign.CGM", "x.cgm", "Game 321 [3].GM4"}) {
+        EXPECT_TRUE(IsSaveFileName(save)) << save;
+    }
+    for (const char* other : {"AUTOSAVE.GM0", "a.GM9", "a.GM10", "a.GM", "GM1", "a.GM1.bak", "a.CGMX", "temp.gz", ""}) {
+        EXPECT_FALSE(IsSaveFileName(other)) << other;
+    }
+}
+
+TEST(SaveFinder, AgesReadInTheLargestWholeUnit) {
+    using std::chrono::seconds;
+    const std::pair<long long, const char*> cases[] = {
+        {-5, "0 s ago"},         {0, "0 s ago"},         {59, "59 s ago"},          {60, "1 min ago"},
+        {3599, "59 min ago"},    {3600, "1 h ago"},      {47 * 3600 + 3599, "47 h ago"}, {48 * 3600, "2 days ago"},
+        {400 * 86400, "400 days ago"}};
+    for (const auto& [age, text] : cases) {
+        EXPECT_EQ(AgeText(seconds(age)), text) << age;
+    }
+}
+
+TEST(SaveFinder, ReadsEveryLibraryOfLibraryFoldersVdf) {
+    const std::string vdf = R"("libraryfolders"
+{
+	"0"
+	{
+		"path"		"/home/deck/.local/share/Steam"
+		"label"		""
+		"apps"
+		{
+			"2130"		"1200000"
+		}
+	}
+	"1"
+	{
+		"path"		"/run/media/mmcblk0p1"
+		"label"		"SD card"
+	}
+	"2"
+	{
+		"PATH"		"/mnt/games \"quoted\" \\ lib"
+	}
+}
+)";
+    EXPECT_EQ(SteamLibraryFolders(vdf),
+              (Strings{"/home/deck/.local/share/Steam", "/run/media/mmcblk0p1", "/mnt/games \"quoted\" \\ lib"}));
+    EXPECT_TRUE(SteamLibraryFolders("").empty());
+    EXPECT_TRUE(SteamLibraryFolders("\"path\"").empty());
+}
+
+TEST(SaveFinder, ReadsLutrisPrefixes) {
+    const std::string yaml = "game:\n"
+                             "  exe: /home/me/Games/heroes3/drive_c/GOG Games/HoMM 3 Complete/HD3_Launcher.exe\n"
+                             "  prefix: /home/me/Games/heroes3\n"
+                             "wine:\n"
+                             "  prefix: '/mnt/other prefix'\n"
+                             "system:\n"
+                             "  prefix_command: ''\n";
+    EXPECT_EQ(LutrisPrefixes(yaml), (Strings{"/home/me/Games/heroes3", "/mnt/other prefix"}));
+}
+
+TEST(SaveFinder, ReadsHeroicPrefixes) {
+    const std::string json = R"({
+  "1207658787": {
+    "autoInstallDxvk": true,
+    "winePrefix": "/home/me/Games/Heroic/Prefixes/default/Heroes 3",
+    "wineVersion": {"bin": "/usr/bin/wine"}
+  },
+  "other": { "winePrefix" : "/odd \"name\"" }
+})";
+    EXPECT_EQ(HeroicPrefixes(json),
+              (Strings{"/home/me/Games/Heroic/Prefixes/default/Heroes 3", "/odd \"name\""}));
+}
+
+}  // namespace
+}  // namespace morvasket::watch

@@ -1,0 +1,117 @@
+// --find on a temporary home that holds a Wine prefix and two Steam
+// libraries, and on folders given by name.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "WatchProcess.h"
+
+namespace morvasket::watchtest {
+namespace {
+
+// A save file `minutesOld` minutes old, in a folder made as needed.
+void PutSave(const fs::path& path, int minutesOld) {
+    fs::create_directories(path.parent_path());
+    WriteFile(path, "save");
+    const auto when = fs::file_time_type::clock::now() - std::chrono::minutes(minutesOld);
+    fs::last_write_time(path, when);
+}
+
+class WatchFind : public ::testing::Test {
+protected:
+    TempFolder home;
+    TempFolder logs;
+
+    // The environment of a player whose home is the temporary one.
+    std::map<std::string, std::string> Environment() const {
+        return {{"HOME", home.Path().string()},
+                {"XDG_DATA_HOME", (home / ".local/share").string()},
+                {"XDG_CONFIG_HOME", (home / ".config").string()},
+                {"WINEPREFIX", ""}};
+    }
+};
+
+TEST_F(WatchFind, ListsTheSavesOfTheUsualPlacesNewestFirst) {
+    TempFolder secondLibrary;
+    // ~/.wine, with a "games" folder in small letters; its other files are no saves.
+    const fs::path wine = home / ".wine/drive_c/Program Files (x86)/3DO/Heroes 3";
+    PutSave(wine / "games/AUTOSAVE.GM1", 2);
+    PutSave(home / ".wine/drive_c/users/me/Documents/drawing.cgm", 1);
+    PutSave(home / ".wine/drive_c/windows/Games/system.GM1", 1);
+    PutSave(wine / "games/AUTOSAVE.GM9", 1);
+    fs::create_directories(home / ".wine/dosdevices");
+    fs::create_directory_symlink("/", home / ".wine/dosdevices/z:");
+    // Steam in its usual place, with a second library that libraryfolders.vdf names.
+    const fs::path steam = home / ".local/share/Steam";
+    fs::create_directories(steam / "steamapps");
+    WriteFile(steam / "steamapps/libraryfolders.vdf",
+              "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + steam.string() +
+                  "\"\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + secondLibrary.Path().string() + "\"\n\t}\n}\n");
+    PutSave(secondLibrary / "steamapps/compatdata/2130/pfx/drive_c/GOG Games/HoMM 3 Complete/GAMES/hotseat.GM2", 180);
+    PutSave(steam / "steamapps/common/Heroes of Might & Magic III - HD Edition/Games/campaign.CGM", 3 * 24 * 60);
+    fs::create_directories(home / ".steam");
+    fs::create_directory_symlink(steam, home / ".steam/steam");
+
+    WatchProcess finder({"--find"}, logs.Path(), Environment());
+    ASSERT_EQ(finder.WaitForExit(), 0) << finder.Err();
+    EXPECT_EQ(finder.Out(),
+              "   2 min ago  " + (wine / "games/AUTOSAVE.GM1").string() + "\n" +
+              "     3 h ago  " +
+                  (secondLibrary / "steamapps/compatdata/2130/pfx/drive_c/GOG Games/HoMM 3 Complete/GAMES/hotseat.GM2")
+                      .string() + "\n" +
+              "  3 days ago  " + (steam / "steamapps/common/Heroes of Might & Magic III - HD Edition/Games/campaign.CGM")
+                                     .string() + "\n");
+    EXPECT_EQ(finder.Err(), "");
+}
+
+TEST_F(WatchFind, ListsTheLutrisAndHeroicPrefixesTheirConfigurationsName) {
+    TempFolder prefixes;
+    fs::create_directories(home / ".config/lutris/games");
+    WriteFile(home / ".config/lutris/games/heroes3.yml", "game:\n  prefix: " + (prefixes / "lutris").string() + "\n");
+    fs::create_directories(home / ".config/heroic/GamesConfig");
+    WriteFile(home / ".config/heroic/GamesConfig/h3.json",
+              "{\"h3\": {\"winePrefix\": \"" + (prefixes / "heroic").string() + "\"}}");
+    PutSave(prefixes / "lutris/drive_c/GOG Games/HoMM 3/Games/AUTOSAVE.GM1", 10);
+    PutSave(prefixes / "heroic/drive_c/GOG Games/HoMM 3/Games/AUTOSAVE.GM1", 20);
+    PutSave(home / "Games/Heroic/Heroes 3/Games/save.GM3", 30);
+
+    WatchProcess finder({"--find"}, logs.Path(), Environment());
+    ASSERT_EQ(finder.WaitForExit(), 0) << finder.Err();
+    EXPECT_EQ(finder.Out(), "  10 min ago  " + (prefixes / "lutris/drive_c/GOG Games/HoMM 3/Games/AUTOSAVE.GM1").string() +
+                                "\n  20 min ago  " +
+                                (prefixes / "heroic/drive_c/GOG Games/HoMM 3/Games/AUTOSAVE.GM1").string() +
+                                "\n  30 min ago  " + (home / "Games/Heroic/Heroes 3/Games/save.GM3").string() + "\n");
+}
+
+TEST_F(WatchFind, InGivenFoldersEverySaveCountsWhereverItLies) {
+    TempFolder other;
+    PutSave(home / "backup/old/AUTOSAVE.GM1", 90);
+    PutSave(home / "backup/Game 321 [3].GM1", 5);
+    PutSave(other / "x.cgm", 1);
+    PutSave(other / "notes.txt", 0);
+
+    WatchProcess finder({"--find", (home / "backup").string(), other.Path().string()}, logs.Path(), Environment());
+    ASSERT_EQ(finder.WaitForExit(), 0) << finder.Err();
+    EXPECT_EQ(finder.Out(), "   1 min ago  " + (other / "x.cgm").string() + "\n" +
+                                "   5 min ago  " + (home / "backup/Game 321 [3].GM1").string() + "\n" +
+                                "     1 h ago  " + (home / "backup/old/AUTOSAVE.GM1").string() + "\n");
+}
+
+TEST_F(WatchFind, NoSavesAndAMissingFolderAreTold) {
+    WatchProcess none({"--find"}, logs.Path(), Environment());
+    EXPECT_EQ(none.WaitForExit(), 1);
+    EXPECT_EQ(none.Out(), "");
+    EXPECT_EQ(none.Err(), "morvasket-watch: no save files found in the usual places; "
+                          "name the folder to search after --find\n");
+
+    const std::string missing = (home / "missing").string();
+    WatchProcess bad({"--find", missing}, logs.Path(), Environment());
+    EXPECT_EQ(bad.WaitForExit(), 2);
+    EXPECT_EQ(bad.Err(), "morvasket-watch: cannot search '" + missing + "': no such folder\n"
+                         "Usage: morvasket-watch [OPTION]... SAVE_FILE [-- GAME_COMMAND [ARG]...]\n"
+                         "       morvasket-watch --find [FOLDER]...\n"
+                         "Try 'morvasket-watch --help' for more information.\n");
+}
+
+}  // namespace
+}  // namespace morvasket::watchtest

@@ -1,0 +1,161 @@
+// The watcher and signals: SIGINT in the middle of a processing tick lets the
+// tick store its save first; SIGTERM while it only watches ends it at once;
+// SIGKILL at any moment, followed by a restart, loses no save.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <random>
+#include <thread>
+
+#include "WatchProcess.h"
+
+namespace morvasket::watchtest {
+namespace {
+
+TEST(WatchSignals, SigintDuringAProcessingTickStoresTheSaveThenEnds) {
+    TempFolder saves;
+    TempFolder logs;
+    const std::string packed = ReadFile(RealSave("podolinskye_NEWGAME1.GM2"));
+    PutWhole(saves / "AUTOSAVE.GM2", packed, logs.Path());
+    // The tick lingers 1.5 s after "unpacking...", so the signal comes while it runs.
+    WatchProcess watcher({kTestPeriod, "--tick-delay-ms=1500", "--verbose", "--prefix", "Game",
+                          (saves / "AUTOSAVE.GM2").string()},
+                         logs.Path());
+    ASSERT_TRUE(watcher.WaitForErr("unpacking...")) << watcher.Err();
+    watcher.Signal(SIGINT);
+    ASSERT_EQ(watcher.WaitForExit(), 0) << watcher.Err();
+
+    EXPECT_EQ(Contents(saves.Path()), (std::map<std::string, std::string>{{"Game 144 [2].GM2", packed}}));
+    EXPECT_NE(watcher.Out().find("  Game 144 [2].GM2\n"), std::string::npos);
+    const std::string err = watcher.Err();
+    const auto noted = err.find("stopping once the save in hand is stored");
+    ASSERT_NE(noted, std::string::npos) << err;
+    EXPECT_LT(err.find("unpacking..."), noted);
+    EXPECT_GT(err.find("result saving..."), noted) << "the tick went on after the signal";
+}
+
+TEST(WatchSignals, SigtermWhileWatchingEndsAtOnceAndTouchesNothing) {
+    TempFolder saves;
+    TempFolder logs;
+    WriteFile(saves / "other.GM1", "not the source");
+    WatchProcess watcher({kTestPeriod, (saves / "AUTOSAVE.GM1").string()}, logs.Path());
+    std::this_thread::sleep_for(600ms);  // a few detection ticks
+    watcher.Signal(SIGTERM);
+    EXPECT_EQ(watcher.WaitForExit(2s), 0);
+    EXPECT_EQ(Names(saves.Path()), std::vector<std::string>{"other.GM1"});
+    EXPECT_EQ(watcher.Out(), "");
+    EXPECT_EQ(watcher.Err(), "");
+}
+
+// The game's part: writes each save whole once the one before was taken.
+class StandInGame {
+public:
+    StandInGame(fs::path source, fs::path scratch, std::vector<std::string> saves, unsigned seed)
+        : source_(std::move(source)), scratch_(std::move(scratch)), saves_(std::move(saves)), random_(seed) {
+        thread_ = std::thread([this] { Play(); });
+    }
+    ~StandInGame() {
+        stop_ = true;
+        thread_.join();
+    }
+    bool Finished() const { return finished_; }
+
+private:
+    void Play() {
+        for (const std::string& save : saves_) {
+            while (fs::exists(source_)) {
+                if (stop_) {
+                    return;
+                }
+                std::this_thread::sleep_for(5ms);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 150)(random_)));
+            PutWhole(source_, save, scratch_);
+        }
+        while (fs::exists(source_) && !stop_) {
+            std::this_thread::sleep_for(5ms);
+        }
+        finished_ = true;
+    }
+
+    fs::path source_;
+    fs::path scratch_;
+    std::vector<std::string> saves_;
+    std::mt19937 random_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> finished_{false};
+    std::thread thread_;
+};
+
+class WatchKills : public ::testing::TestWithParam<bool> {};
+
+// The stand-in game writes every real save once, then the first again; the
+// watcher is killed at random moments and started again at once. When the
+// game is done, every save it wrote lies in the folder, stored or set aside
+// as an unstored save, and no work file is left.
+TEST_P(WatchKills, EverySaveIsKeptThroughRandomKillsAndRestarts) {
+    const bool unpack = GetParam();
+    const unsigned seed = std::random_device{}();
+    std::cout << "seed " << seed << std::endl;
+    RecordProperty("seed", std::to_string(seed));
+    std::mt19937 random(seed);
+
+    TempFolder saves;
+    TempFolder logs;
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(fs::path(MORVASKET_FIXTURES_DIR) / "real-saves")) {
+        if (entry.path().extension() != ".md") {
+            written.push_back(ReadFile(entry.path()));
+        }
+    }
+    std::shuffle(written.begin(), written.end(), random);
+    // The last save comes after the last kill: its capture sets aside what
+    // the kills left in the work files.
+    written.push_back(written.front());
+
+    std::vector<std::string> args{kTestPeriod, "--prefix", "Game", (saves / "AUTOSAVE.GM1").string()};
+    if (unpack) {
+        args.insert(args.begin(), "--unpack");
+    }
+    const fs::path source = saves / "AUTOSAVE.GM1";
+    {
+        StandInGame game(source, logs.Path(), {written.begin(), written.end() - 1}, random());
+        int kills = 0;
+        while (!game.Finished()) {
+            WatchProcess watcher(args, logs.Path());
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 900)(random)));
+            watcher.Kill();
+            ++kills;
+            ASSERT_LT(kills, 400) << "the stand-in game never got its saves taken";
+        }
+        std::cout << kills << " kills" << std::endl;
+    }
+    PutWhole(source, written.back(), logs.Path());
+    WatchProcess watcher(args, logs.Path());
+    ASSERT_TRUE(WaitUntil([&] { return !fs::exists(source) && !fs::exists(saves / "temp.gz") &&
+                                       watcher.Out().find("Game ") != std::string::npos; },
+                          30s))
+        << watcher.Err();
+    watcher.Signal(SIGTERM);
+    ASSERT_EQ(watcher.WaitForExit(), 0) << watcher.Err();
+
+    const auto contents = Contents(saves.Path());
+    std::cout << contents.size() << " files kept" << std::endl;
+    for (const auto& [name, content] : contents) {
+        EXPECT_TRUE(name.rfind("Game ", 0) == 0 || name.rfind("Morvasket unstored save ", 0) == 0) << name;
+    }
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const std::string& save = written[i];
+        bool kept = false;
+        for (const auto& [name, content] : contents) {
+            kept = kept || content == save || (unpack && content == Unpacked(save));
+        }
+        EXPECT_TRUE(kept) << "save " << i << " of " << written.size() << " is lost (seed " << seed << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredPackedAndUnpacked, WatchKills, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Unpacked" : "Packed"; });
+
+}  // namespace
+}  // namespace morvasket::watchtest
