@@ -24,6 +24,10 @@ constexpr char kHaltedIcon[] = "HALTICON";
 // asking for the foreground. Windows grants the foreground only to the program
 // the player works with; otherwise it flashes the box's taskbar button.
 constexpr UINT kReportFlags = MB_ICONERROR | MB_OK | MB_SETFOREGROUND | MB_TOPMOST;
+// A report owned by the window the player sees disables that window while it
+// is shown; "system modal" adds nothing to that but the topmost style, which
+// Wine, unlike Windows, gives only for this and not for MB_TOPMOST alone.
+constexpr UINT kOwnedReportFlags = kReportFlags | MB_SYSTEMMODAL;
 // A report with no window of the program to own it stands alone: it gets a
 // taskbar button of its own and keeps the program's other windows disabled
 // while it is shown, as an owned report keeps its owner.
@@ -270,7 +274,8 @@ void Application::ShowError(const std::string& message) noexcept {
         const std::string text = ErrorReportText(message);
         const std::string caption = Title();
         const HWND owner = ReportOwner();
-        ::MessageBoxA(owner, text.c_str(), caption.c_str(), owner != nullptr ? kReportFlags : kStandaloneReportFlags);
+        ::MessageBoxA(owner, text.c_str(), caption.c_str(),
+                      owner != nullptr ? kOwnedReportFlags : kStandaloneReportFlags);
     } catch (...) {
         ::MessageBoxA(nullptr, message.c_str(), kEntryTitle, kStandaloneReportFlags);
     }

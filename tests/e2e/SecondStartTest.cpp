@@ -112,15 +112,7 @@ TEST(SecondStartWhileReporting, BringsTheReportToTheFront) {
     program.Click(ControlId::Start);
     program.Post(program.Form(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(program.Form()); }, 10s));
-    auto bytes = ReadBytes(RealSave("codingdawn_AUTOSAVE.GM1"));
-    bytes.resize(2000);  // cut short: nothing can be unpacked, and the capture halts
-    {
-        const HANDLE file = ::CreateFileA(source.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-        ::CloseHandle(file);
-    }
+    WriteCutSave(source);
     const HWND box = program.WaitForDialogBox(60s);
     ASSERT_NE(box, nullptr) << "no error report";
     const ForegroundHolder game;
