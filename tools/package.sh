@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the two release zips, morvasket-<version>-win64.zip and -win32.zip:
 # configures the win64 and win32 builds when they are not yet, builds the
-# program with its companions in each, packs each with CPack and prints the
+# program with its companions in each, checks that the two programs import
+# nothing that the minimum Windows lacks, packs each with CPack and prints the
 # zips' paths. By default in the presets' own folders; other folders of the
 # same presets can be given:
 #   tools/package.sh [<win64 build folder> <win32 build folder>]
@@ -16,6 +17,9 @@ for build in "win64 $win64" "win32 $win32"; do
   read -r preset folder <<<"$build"
   [ -f "$folder/CMakeCache.txt" ] || cmake --preset "$preset" -B "$folder"
   cmake --build "$folder" -j "$(nproc)" --target morvasket
+  objdump=$(sed -n 's/^CMAKE_OBJDUMP:FILEPATH=//p' "$folder/CMakeCache.txt")
+  tests/package/check-imports.sh "$objdump" tests/package/minimum-windows-imports.txt \
+    "$folder/bin/morvasket.exe" "$folder/bin/asc2exe.tmp"
   output=$(cd "$folder" && cpack -G ZIP)
   echo "$output"
   zip=$(sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' <<<"$output")
