@@ -128,6 +128,33 @@ TEST(SecondStartWhileReporting, BringsTheReportToTheFront) {
         << "the window works again once the report is closed";
 }
 
+// The running copy is storing a save: the second copy only posts its request
+// and ends, and the save is stored as usual.
+TEST(SecondStartWhileCapturing, EndsAtOnceAndTheSaveIsStored) {
+    TempFolder folder;
+    const std::string source = folder.Path() + "NEWGAME1.GM2";
+    RememberedFiles remembered{source, ""};
+    Program program;
+    program.Send(program.Control(ControlId::Prefix), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Busy"));
+    program.Click(ControlId::Start);
+    CopyTo(RealSave("podolinskye_NEWGAME1.GM2"), source);
+    // The largest save keeps the processing tick busy long enough.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::string status = program.Text(ControlId::Now);
+            return !status.empty() && status != "waiting for 5 sec...  ";
+        },
+        60s, 2ms));
+
+    EXPECT_EQ(StartSecondCopy(), 0u);
+    EXPECT_EQ(MainWindowsOnScreen(), 1) << "the second copy made no window";
+
+    ASSERT_TRUE(WaitUntil([&] { return program.Text(ControlId::LastSave) != "No info"; }, 60s));
+    EXPECT_EQ(program.Text(ControlId::LastSave), "Busy 144 [2].GM2");
+    EXPECT_EQ(ReadBytes(folder.Path() + "Busy 144 [2].GM2"), ReadBytes(RealSave("podolinskye_NEWGAME1.GM2")));
+    EXPECT_TRUE(program.DialogBoxes().empty());
+}
+
 // Started while no copy runs, the program starts as usual; started again
 // after the first copy has ended, too: the mark goes with the copy.
 TEST(SecondStartAfterTheEnd, StartsAsUsual) {
