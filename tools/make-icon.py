@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Draws the program icon, a treasure chest that keeps every save, and writes it
 as src/shell/morvasket.ico: one 32 x 32 picture in the standard 16-colour
-palette (4 bits per pixel) with a transparency mask."""
+palette (4 bits per pixel) with a transparency mask. Writes beside it
+src/shell/morvasket-halted.ico, the tray's picture while capture has stopped
+after an error: the same chest under a red stop sign, which reads even at the
+tray's small size."""
 import pathlib
 import struct
 
@@ -58,6 +61,29 @@ def draw():
     return pixels
 
 
+def draw_halted():
+    """The chest, greyed, with a red stop sign over its lower right: a red
+    octagon with a white bar, outlined in black."""
+    pixels = draw()
+    for y in range(SIZE):
+        for x in range(SIZE):
+            if pixels[y][x] in (MAROON, RED, OLIVE, YELLOW):
+                pixels[y][x] = GREY
+    centre = 20.5
+    radius = 11
+    for y in range(SIZE):
+        for x in range(SIZE):
+            dx, dy = abs(x - centre), abs(y - centre)
+            # An octagon: within the square and with its corners cut.
+            if max(dx, dy) <= radius and dx + dy <= radius * 1.42:
+                edge = max(dx, dy) > radius - 1.5 or dx + dy > radius * 1.42 - 1.5
+                pixels[y][x] = BLACK if edge else RED
+    fill_bar = [(x, y) for y in range(19, 23) for x in range(14, 28)]
+    for x, y in fill_bar:
+        pixels[y][x] = WHITE
+    return pixels
+
+
 def icon_bytes(pixels):
     # Rows go bottom up; a transparent pixel is colour 0 with its mask bit set.
     colour_rows = bytearray()
@@ -82,9 +108,11 @@ def icon_bytes(pixels):
 
 
 def main():
-    target = pathlib.Path(__file__).resolve().parent.parent / "src" / "shell" / "morvasket.ico"
-    target.write_bytes(icon_bytes(draw()))
-    print(f"wrote {target}")
+    shell = pathlib.Path(__file__).resolve().parent.parent / "src" / "shell"
+    for name, pixels in (("morvasket.ico", draw()), ("morvasket-halted.ico", draw_halted())):
+        target = shell / name
+        target.write_bytes(icon_bytes(pixels))
+        print(f"wrote {target}")
 
 
 if __name__ == "__main__":

@@ -52,9 +52,10 @@ private:
 }  // namespace
 
 CaptureCycle::CaptureCycle(CaptureFrontEnd& frontEnd, SystemOps& system, FileOpener& files, SaveUnpacker& unpacker,
-                           const CodePage& codePage, std::function<void()> refreshTitles)
+                           const CodePage& codePage, std::function<void()> refreshTitles,
+                           std::function<void()> captureHalted)
     : frontEnd_(frontEnd), system_(system), files_(files), unpacker_(unpacker), codePage_(codePage),
-      refreshTitles_(std::move(refreshTitles)) {}
+      refreshTitles_(std::move(refreshTitles)), captureHalted_(std::move(captureHalted)) {}
 
 void CaptureCycle::StartClick() {
     const bool on = !frontEnd_.CaptureTimerOn();
@@ -64,10 +65,24 @@ void CaptureCycle::StartClick() {
 }
 
 void CaptureCycle::OnTimerSave() {
-    if (savePending_) {
-        Process();
-    } else {
+    if (!savePending_) {
         Detect();
+        return;
+    }
+    try {
+        Process();
+    } catch (...) {
+        // The halt is shown first: the report of the error waits for the
+        // player, and the tray must not say all is well meanwhile.
+        if (captureHalted_) {
+            try {
+                captureHalted_();
+            } catch (...) {
+                // The halt's own error is the one the player must read; a
+                // failed notice of it does not take its place.
+            }
+        }
+        throw;
     }
 }
 

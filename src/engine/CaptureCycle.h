@@ -23,9 +23,12 @@ enum class CaptureState { Stopped, Watching, Settling, Processing, Halted };
 
 class CaptureCycle {
 public:
-    // `refreshTitles` runs right after `LastSave` shows a stored name.
+    // `refreshTitles` runs right after `LastSave` shows a stored name;
+    // `captureHalted` when an error has halted the capture, before the error
+    // leaves the tick to be reported.
     CaptureCycle(CaptureFrontEnd& frontEnd, SystemOps& system, FileOpener& files, SaveUnpacker& unpacker,
-                 const CodePage& codePage, std::function<void()> refreshTitles = {});
+                 const CodePage& codePage, std::function<void()> refreshTitles = {},
+                 std::function<void()> captureHalted = {});
 
     void StartClick();
 
@@ -55,6 +58,7 @@ private:
     SaveUnpacker& unpacker_;
     const CodePage& codePage_;
     std::function<void()> refreshTitles_;
+    std::function<void()> captureHalted_;
     bool savePending_ = false;
     bool processing_ = false;
     bool halted_ = false;

@@ -48,6 +48,9 @@ public:
     // The system handle of the main window and of the application icon.
     virtual std::uintptr_t MainWindowHandle() = 0;
     virtual std::uintptr_t ApplicationIconHandle() = 0;
+    // The icon the tray shows while capture is halted: the program's picture
+    // marked as stopped.
+    virtual std::uintptr_t HaltedIconHandle() = 0;
 
     // Adds or removes the icon the record describes; the result is not examined.
     virtual void AddTrayIcon(const TrayRecord& record) = 0;
@@ -56,6 +59,11 @@ public:
     // The one slot of the application's minimize event, called after the
     // application has been minimized; a new handler replaces the one before.
     virtual void SetMinimizeHandler(std::function<void()> handler) = 0;
+
+    // The one slot of the request that a second start of the program sends
+    // to this running copy: a new handler replaces the one before. The
+    // application calls it once its main window is in place.
+    virtual void SetShowRequestHandler(std::function<void()> handler) = 0;
 
     // When the application is minimized, brings it back with its main window
     // shown; otherwise nothing.

@@ -1,5 +1,7 @@
 // The settings' handlers. An error from the store ends the handler where it is
-// raised: the steps before it stay done and none after it runs.
+// raised: the steps before it stay done and none after it runs. A path that the
+// system's code page could not hold is refused where it enters: it could only
+// ever name a file that capture never finds.
 #include "settings/EditionSettings.h"
 
 #include "platform/PathText.h"
@@ -31,7 +33,11 @@ void EditionSettings::ReadGamesFolders() {
 }
 
 void EditionSettings::ReadRememberedFile() {
-    window_.SetSourcePath(ReadValue(EditionKey(CurrentEdition()), LastNameValue));
+    const std::string remembered = ReadValue(EditionKey(CurrentEdition()), LastNameValue);
+    // Refused, `filename` is left empty, as for an edition with no file
+    // remembered: it never shows another edition's file as this one's.
+    window_.SetSourcePath(LostInCodePage(remembered) ? std::string() : remembered);
+    RefuseLostInCodePage(PathOrigin::RememberedFile, remembered);
 }
 
 void EditionSettings::H3_VersionChange() { ReadRememberedFile(); }
@@ -41,6 +47,9 @@ void EditionSettings::BitFileClick() {
     if (!window_.RunOpenDialog()) {
         return;
     }
+    // Refused, the choice changes nothing: `filename`, the games folder and
+    // the remembered file stay as they were.
+    RefuseLostInCodePage(PathOrigin::ChosenFile, window_.DialogFileName());
     // Shown before any registry work, so the choice stands for the run even
     // when it cannot be remembered.
     window_.SetSourcePath(window_.DialogFileName());

@@ -41,11 +41,17 @@ std::uintptr_t AppShell::MainWindowHandle() { return reinterpret_cast<std::uintp
 
 std::uintptr_t AppShell::ApplicationIconHandle() { return reinterpret_cast<std::uintptr_t>(application_.Icon()); }
 
+std::uintptr_t AppShell::HaltedIconHandle() { return reinterpret_cast<std::uintptr_t>(application_.HaltedIcon()); }
+
 void AppShell::AddTrayIcon(const TrayRecord& record) { Notify(NIM_ADD, record); }
 
 void AppShell::DeleteTrayIcon(const TrayRecord& record) { Notify(NIM_DELETE, record); }
 
 void AppShell::SetMinimizeHandler(std::function<void()> handler) { application_.SetMinimizeHandler(std::move(handler)); }
+
+void AppShell::SetShowRequestHandler(std::function<void()> handler) {
+    application_.SetShowRequestHandler(std::move(handler));
+}
 
 void AppShell::RestoreApplication() { application_.Restore(); }
 

@@ -19,9 +19,11 @@ public:
     std::string ApplicationTitle() const override;
     std::uintptr_t MainWindowHandle() override;
     std::uintptr_t ApplicationIconHandle() override;
+    std::uintptr_t HaltedIconHandle() override;
     void AddTrayIcon(const TrayRecord& record) override;
     void DeleteTrayIcon(const TrayRecord& record) override;
     void SetMinimizeHandler(std::function<void()> handler) override;
+    void SetShowRequestHandler(std::function<void()> handler) override;
     void RestoreApplication() override;
     void BringApplicationToFront() override;
     void TerminateApplication() override;

@@ -4,27 +4,55 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/PathText.h"
 #include "platform/win32/SystemText.h"
 #include "shell/BoundWindowProc.h"
 #include "shell/ErrorReport.h"
 #include "shell/Form1.h"
+#include "shell/SingleCopy.h"
 #include "titles/Titles.h"
 
 namespace morvasket::shell {
 namespace {
 
-constexpr char kApplicationClass[] = "MorvasketApplication";
 constexpr UINT kActivateMainForm = WM_APP + 1;
-// The program icon, a resource of the executable.
+// The program icons, resources of the executable.
 constexpr char kMainIcon[] = "MAINICON";
+constexpr char kHaltedIcon[] = "HALTICON";
+
+// Every error report: an error icon and OK, on top of other windows, and
+// asking for the foreground. Windows grants the foreground only to the program
+// the player works with; otherwise it flashes the box's taskbar button.
+constexpr UINT kReportFlags = MB_ICONERROR | MB_OK | MB_SETFOREGROUND | MB_TOPMOST;
+// A report owned by the window the player sees disables that window while it
+// is shown; "system modal" adds nothing to that but the topmost style, which
+// Wine, unlike Windows, gives only for this and not for MB_TOPMOST alone.
+constexpr UINT kOwnedReportFlags = kReportFlags | MB_SYSTEMMODAL;
+// A report with no window of the program to own it stands alone: it gets a
+// taskbar button of its own and keeps the program's other windows disabled
+// while it is shown, as an owned report keeps its owner.
+constexpr UINT kStandaloneReportFlags = kReportFlags | MB_TASKMODAL;
 
 // The one application object, for the error report of any callback.
 Application* liveApplication = nullptr;
 
-win32::UniqueIcon LoadProgramIcon(HINSTANCE instance, int metricX, int metricY) {
-    return win32::UniqueIcon(static_cast<HICON>(::LoadImageA(instance, kMainIcon, IMAGE_ICON,
+win32::UniqueIcon LoadProgramIcon(HINSTANCE instance, int metricX, int metricY, const char* name = kMainIcon) {
+    return win32::UniqueIcon(static_cast<HICON>(::LoadImageA(instance, name, IMAGE_ICON,
                                                              ::GetSystemMetrics(metricX),
                                                              ::GetSystemMetrics(metricY), 0)));
+}
+
+// The program's error report that stands alone: a visible, enabled message box
+// of this thread that no window owns.
+BOOL CALLBACK FindStandaloneReport(HWND window, LPARAM found) {
+    char className[16] = {};
+    ::GetClassNameA(window, className, sizeof className);
+    if (std::string(className) == "#32770" && ::GetWindow(window, GW_OWNER) == nullptr &&
+        ::IsWindowVisible(window) && ::IsWindowEnabled(window)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
 }
 
 bool IsMinimizedStart(int showCommand) {
@@ -41,9 +69,9 @@ void ShowErrorReport(const std::string& message) noexcept {
     // Before the application object exists or after it has gone, the report
     // still follows its text rule, under the entry title.
     try {
-        ::MessageBoxA(nullptr, ErrorReportText(message).c_str(), kEntryTitle, MB_ICONERROR | MB_OK);
+        ::MessageBoxA(nullptr, ErrorReportText(message).c_str(), kEntryTitle, kStandaloneReportFlags);
     } catch (...) {
-        ::MessageBoxA(nullptr, message.c_str(), kEntryTitle, MB_ICONERROR | MB_OK);
+        ::MessageBoxA(nullptr, message.c_str(), kEntryTitle, kStandaloneReportFlags);
     }
 }
 
@@ -60,7 +88,9 @@ void ReportCurrentException() noexcept {
 Application::Application(HINSTANCE instance)
     : instance_(instance),
       icon_(LoadProgramIcon(instance, SM_CXICON, SM_CYICON)),
-      smallIcon_(LoadProgramIcon(instance, SM_CXSMICON, SM_CYSMICON)) {
+      smallIcon_(LoadProgramIcon(instance, SM_CXSMICON, SM_CYSMICON)),
+      haltedIcon_(LoadProgramIcon(instance, SM_CXICON, SM_CYICON, kHaltedIcon)),
+      showRequest_(::RegisterWindowMessageA(kShowRequestMessage)) {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = BoundWindowProc<Application>;
@@ -183,10 +213,21 @@ void Application::Restore() {
 }
 
 void Application::BringToFront() {
-    const HWND top = ::GetLastActivePopup(window_.get());
+    const HWND top = FrontWindow();
     if (top != nullptr && top != window_.get() && ::IsWindowVisible(top) && ::IsWindowEnabled(top)) {
         ::SetForegroundWindow(top);
     }
+}
+
+HWND Application::FrontWindow() const {
+    const HWND top = ::GetLastActivePopup(window_.get());
+    if (top != nullptr && ::IsWindowEnabled(top)) {
+        return top;
+    }
+    // Disabled: a report that stands alone holds the program's windows.
+    HWND report = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindStandaloneReport, reinterpret_cast<LPARAM>(&report));
+    return report != nullptr ? report : top;
 }
 
 void Application::MainFormVisibilityChanged(bool visible) {
@@ -206,30 +247,37 @@ std::string Application::ExecutablePath() const {
             throw win32::LastSystemError("Cannot find the program's own file");
         }
         if (length < path.size()) {
-            return std::string(path.data(), length);
+            std::string executable(path.data(), length);
+            RefuseLostInCodePage(PathOrigin::ProgramFile, executable);
+            return executable;
         }
         path.resize(path.size() * 2);
     }
 }
 
+// The window the player sees: a report it owns stays with it. With the main
+// form hidden in the tray or minimized, no window of the program is on the
+// screen, and a report owned by one would be as hidden, with no taskbar button.
 HWND Application::ReportOwner() const {
     const HWND active = ::GetActiveWindow();
-    if (active != nullptr && ::IsWindowVisible(active) && ::IsWindowEnabled(active)) {
+    if (active != nullptr && active != window_.get() && ::IsWindowVisible(active) && ::IsWindowEnabled(active)) {
         return active;
     }
     if (mainForm_ != nullptr && ::IsWindowVisible(mainForm_->Handle()) && ::IsWindowEnabled(mainForm_->Handle())) {
         return mainForm_->Handle();
     }
-    return window_.get();
+    return nullptr;
 }
 
 void Application::ShowError(const std::string& message) noexcept {
     try {
         const std::string text = ErrorReportText(message);
         const std::string caption = Title();
-        ::MessageBoxA(ReportOwner(), text.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
+        const HWND owner = ReportOwner();
+        ::MessageBoxA(owner, text.c_str(), caption.c_str(),
+                      owner != nullptr ? kOwnedReportFlags : kStandaloneReportFlags);
     } catch (...) {
-        ::MessageBoxA(window_.get(), message.c_str(), kEntryTitle, MB_ICONERROR | MB_OK);
+        ::MessageBoxA(nullptr, message.c_str(), kEntryTitle, kStandaloneReportFlags);
     }
 }
 
@@ -269,6 +317,15 @@ LRESULT Application::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     default:
+        // A second start of the program asks this copy to show itself. Before
+        // the main form is in place the start-up is still under way and will
+        // show it anyway.
+        if (message == showRequest_ && showRequest_ != 0) {
+            if (mainForm_ != nullptr && showRequestHandler_) {
+                showRequestHandler_();
+            }
+            return 0;
+        }
         break;
     }
     return ::DefWindowProcA(window_.get(), message, wParam, lParam);

@@ -1,7 +1,8 @@
 // The application object: its hidden-from-view window, whose caption is the
 // application title that the taskbar button and the task switcher show and
 // that owns the main window; the message loop and the event pump; minimize,
-// restore, bring to front and terminate; the program icon; the error report.
+// restore, bring to front and terminate; the program icons; the show request
+// of a second start; the error report.
 #pragma once
 
 #include <windows.h>
@@ -26,6 +27,10 @@ public:
     HWND Handle() const { return window_.get(); }
     HICON Icon() const { return icon_.get(); }
     HICON SmallIcon() const { return smallIcon_.get(); }
+    // The tray's picture while capture has stopped after an error.
+    HICON HaltedIcon() const { return haltedIcon_.get(); }
+    // The message a second start of the program posts to this window.
+    UINT ShowRequestMessage() const { return showRequest_; }
 
     void SetTitle(const std::string& title);
     std::string Title() const;
@@ -50,13 +55,19 @@ public:
     void Restore();
     void BringToFront();
     void SetMinimizeHandler(std::function<void()> handler) { minimizeHandler_ = std::move(handler); }
+    // Runs on a second start's request, once the main form is in place.
+    void SetShowRequestHandler(std::function<void()> handler) { showRequestHandler_ = std::move(handler); }
 
     // The taskbar button follows the main form: shown while it is visible.
     void MainFormVisibilityChanged(bool visible);
 
+    // The full path of the program's own file. A path the code page could not
+    // hold is refused: the companions beside it could not be reached.
     std::string ExecutablePath() const;
 
-    // The error report, owned by the window the user is working in.
+    // The error report: owned by the window the user is working in, or, with
+    // no window of the program on the screen, a box of its own on the taskbar;
+    // in both cases on top and asking for the foreground.
     void ShowError(const std::string& message) noexcept;
 
 private:
@@ -65,13 +76,19 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Dispatch(MSG& message);
     HWND ReportOwner() const;
+    // The window to bring to the front: the last active of the application's
+    // windows, or an error report standing alone while it is shown.
+    HWND FrontWindow() const;
 
     HINSTANCE instance_;
     win32::UniqueIcon icon_;
     win32::UniqueIcon smallIcon_;
+    win32::UniqueIcon haltedIcon_;
+    UINT showRequest_ = 0;
     win32::UniqueWindow window_;
     TForm1* mainForm_ = nullptr;
     std::function<void()> minimizeHandler_;
+    std::function<void()> showRequestHandler_;
     bool terminated_ = false;
     bool loopEnded_ = false;
     bool firstShowPending_ = false;  // a minimized start: the form waits for the first restore

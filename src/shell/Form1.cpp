@@ -91,7 +91,8 @@ TForm1::TForm1(Application& application)
       tray_(*this, appShell_),
       settings_(*this, registry_, codePage_),
       unpacker_(*this, system_, codePage_),
-      cycle_(*this, system_, files_, unpacker_, codePage_, [this] { tray_.RefreshTitles(); }),
+      cycle_(*this, system_, files_, unpacker_, codePage_, [this] { tray_.RefreshTitles(); },
+             [this] { tray_.CaptureHalted(); }),
       openDialog_(codePage_) {
     RegisterForm1Class(application.Instance(), application.Icon(), application.SmallIcon(), BoundWindowProc<TForm1>);
     // Owned by the application window: the taskbar button is the application's.

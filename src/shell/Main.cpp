@@ -6,19 +6,39 @@
 #include "shell/Application.h"
 #include "shell/ErrorReport.h"
 #include "shell/Form1.h"
+#include "shell/MessageFilter.h"
+#include "shell/SingleCopy.h"
 #include "titles/Titles.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     using namespace morvasket;
     using namespace morvasket::shell;
     try {
+        // Before anything of its own is made: a second copy only brings the
+        // running one to the front.
+        const SingleCopy copy;
+        if (!copy.First()) {
+            SingleCopy::ShowRunningCopy();
+            return 0;
+        }
+
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
         ::InitCommonControlsEx(&controls);
 
         Application application(instance);
         application.SetTitle(kEntryTitle);
         TForm1 Form1(application);
+        // Run as administrator, the program would hear neither the shell's
+        // new taskbar, after which the tray icon must be added again, nor a
+        // second start of the program by the player.
+        RunGuarded([&] {
+            LetMessageThrough(Form1.Handle(), ::RegisterWindowMessageA("TaskbarCreated"), "\"TaskbarCreated\"");
+            LetMessageThrough(application.Handle(), application.ShowRequestMessage(), "second start's");
+        });
         Form1.OnCreate();
+        // The companions lie beside the program: a folder whose name the code
+        // page cannot hold is told now, not first when a save is taken.
+        RunGuarded([&] { static_cast<void>(application.ExecutablePath()); });
         application.SetMainForm(Form1);
         // The show state Windows passed at start (from the starter's
         // STARTUPINFO): normal, maximized, or minimized without the window.

@@ -9,6 +9,8 @@ std::string SetUpTrayTitle(const std::string& lastSave) { return "morvasket 2.04
 
 std::string StoredSaveTitle(const std::string& lastSave) { return "morvasket 2.04 [eng]:    " + lastSave; }
 
+std::string HaltedTitle() { return "morvasket 2.04 [eng]:    CAPTURE STOPPED - saves are not kept"; }
+
 std::array<char, 64> TrayTip(const std::string& title) {
     std::array<char, 64> tip{};
     const auto length = std::min(title.size(), tip.size() - 1);

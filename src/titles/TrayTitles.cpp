@@ -5,7 +5,9 @@
 
 namespace morvasket {
 
-TrayTitles::TrayTitles(WindowOps& window, AppShellOps& shell) : window_(window), shell_(shell) {}
+TrayTitles::TrayTitles(WindowOps& window, AppShellOps& shell) : window_(window), shell_(shell) {
+    shell_.SetShowRequestHandler([this] { ShowApplication(); });
+}
 
 void TrayTitles::SetUpTray() {
     shell_.SetApplicationTitle(SetUpTrayTitle(window_.LastSave()));
@@ -24,20 +26,33 @@ void TrayTitles::SetUpTray() {
 void TrayTitles::RefreshTitles() {
     shell_.SetApplicationTitle(StoredSaveTitle(window_.LastSave()));
     trayData_.tip = TrayTip(shell_.ApplicationTitle());
+    RenewIcon();
+}
+
+void TrayTitles::CaptureHalted() {
+    shell_.SetApplicationTitle(HaltedTitle());
+    trayData_.tip = TrayTip(shell_.ApplicationTitle());
+    trayData_.icon = shell_.HaltedIconHandle();
+    RenewIcon();
+}
+
+void TrayTitles::RenewIcon() {
     // Without the set-up the record names no window and the shell would
     // refuse it: the title alone changes then.
     if (!traySetUp_) {
         return;
     }
-    // Delete then add: an icon the shell has lost comes back with the next save.
     shell_.DeleteTrayIcon(trayData_);
     shell_.AddTrayIcon(trayData_);
 }
 
 void TrayTitles::WMTrayIcon(std::uint32_t mouseMessage) {
-    if (mouseMessage != kLeftButtonDown) {
-        return;
+    if (mouseMessage == kLeftButtonDown) {
+        ShowApplication();
     }
+}
+
+void TrayTitles::ShowApplication() {
     window_.SetWindowVisible(true);
     shell_.RestoreApplication();
     shell_.BringApplicationToFront();

@@ -1,6 +1,7 @@
 // The tray icon and the application titles over their life: set up at the end
-// of the window's creation, renewed after each stored save, the window hidden
-// on minimize and brought back by a left-button press on the icon, the icon
+// of the window's creation, renewed after each stored save, marked as stopped
+// when capture halts, the window hidden on minimize and brought back by a
+// left-button press on the icon or by a second start of the program, the icon
 // removed when the window is destroyed.
 #pragma once
 
@@ -11,6 +12,8 @@ namespace morvasket {
 
 class TrayTitles {
 public:
+    // Takes the application's show request, which a second start of the
+    // program sends, from the start: it must work also when the set-up never ran.
     TrayTitles(WindowOps& window, AppShellOps& shell);
 
     // The last step of the window's creation: title, icon, minimize hook.
@@ -18,8 +21,16 @@ public:
     // Right after `LastSave` shows a stored name: title and tip anew, the
     // icon removed and added again.
     void RefreshTitles();
+    // Capture has halted after an error and stays off for the run: the title,
+    // the tip and the icon say so until the program ends, so that a player
+    // who only sees the tray cannot take it for a running capture. Runs before
+    // the error is reported.
+    void CaptureHalted();
     // `WM_TRAYICON`, given its lParam, the mouse message.
     void WMTrayIcon(std::uint32_t mouseMessage);
+    // The window shown, the application restored and brought to the front:
+    // what a left-button press on the icon and a second start of the program do.
+    void ShowApplication();
     // The application's minimize event, once the tray is set up.
     void OnHide();
     // The window is being destroyed at program end: the icon goes, and the
@@ -32,6 +43,10 @@ public:
     const TrayRecord& TrayData() const { return trayData_; }
 
 private:
+    // The icon removed and added anew, as `RefreshTitles` does: an icon the
+    // shell has lost comes back with it.
+    void RenewIcon();
+
     WindowOps& window_;
     AppShellOps& shell_;
     TrayRecord trayData_;

@@ -13,6 +13,7 @@
 #include "gzip/Gunzip.h"
 #include "platform/Errors.h"
 #include "platform/win32/SystemText.h"
+#include "titles/Titles.h"
 
 namespace morvasket::e2e {
 namespace {
@@ -118,7 +119,7 @@ TEST_F(Capture, FailedCaptureEndsInTheErrorReportAndHalts) {
     ASSERT_NE(box, nullptr) << "no error report";
     char caption[128] = {};
     ::GetWindowTextA(box, caption, sizeof caption);
-    EXPECT_STREQ(caption, "morvasket 2.04:    No info") << "the application title";
+    EXPECT_EQ(std::string(caption), HaltedTitle()) << "the application title, which says capture has stopped";
     const std::string message = MessageOf(box);
     const std::string unpacked = folder.Path() + "temp.gm";
     EXPECT_EQ(message, ErrorReportText("Cannot open file \"" + unpacked + "\". " +

@@ -37,14 +37,37 @@ std::vector<HWND> TopLevelWindows(DWORD processId, const char* windowClass) {
     return search.found;
 }
 
-// The folder of the program under test: the build's bin folder, or the one
-// MORVASKET_PROGRAM_DIR names (a Unix path), such as an unpacked release zip.
-std::string ProgramFolder() {
-    const char* folder = std::getenv("MORVASKET_PROGRAM_DIR");
-    return testing::WindowsPath(folder != nullptr && *folder != '\0' ? folder : MORVASKET_BIN_DIR);
+std::wstring Wide(const std::string& text) {
+    std::wstring wide(text.size(), L'\0');
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                             static_cast<int>(wide.size()));
+    wide.resize(static_cast<std::size_t>(length > 0 ? length : 0));
+    return wide;
 }
 
 }  // namespace
+
+std::wstring ProgramFolder() {
+    const char* folder = std::getenv("MORVASKET_PROGRAM_DIR");
+    return Wide(testing::WindowsPath(folder != nullptr && *folder != '\0' ? folder : MORVASKET_BIN_DIR));
+}
+
+PROCESS_INFORMATION StartProgram(const std::wstring& folder, int showCommand) {
+    const std::wstring program = folder + L"\\morvasket.exe";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (showCommand >= 0) {
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = static_cast<WORD>(showCommand);
+    }
+    std::wstring commandLine = L"\"" + program + L"\"";
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                          &startup, &process)) {
+        throw std::runtime_error("cannot start the program, error " + std::to_string(::GetLastError()));
+    }
+    return process;
+}
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit,
                std::chrono::milliseconds step) {
@@ -75,21 +98,11 @@ std::string TextOf(HWND window) {
     return text;
 }
 
-Program::Program(int showCommand) {
+Program::Program(int showCommand) : Program(ProgramFolder(), showCommand) {}
+
+Program::Program(const std::wstring& folder, int showCommand) {
     InstallWindowFont();
-    const std::string folder = ProgramFolder();
-    const std::string program = folder + "\\morvasket.exe";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    if (showCommand >= 0) {
-        startup.dwFlags = STARTF_USESHOWWINDOW;
-        startup.wShowWindow = static_cast<WORD>(showCommand);
-    }
-    std::string commandLine = "\"" + program + "\"";
-    if (!::CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                          &startup, &process_)) {
-        throw std::runtime_error("cannot start " + program);
-    }
+    process_ = StartProgram(folder, showCommand);
     // Its window, found by its caption among the program's own windows; in a
     // normal start it is shown once the creation handler has run.
     const bool found = WaitUntil(

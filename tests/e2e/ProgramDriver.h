@@ -28,12 +28,23 @@ std::string TextOf(HWND window);
 // The message a message box shows: the text of its last non-empty "Static" child.
 std::string MessageOf(HWND box);
 
+// The folder of the program under test, as a Windows path: the build's bin
+// folder, or the one MORVASKET_PROGRAM_DIR names, such as an unpacked release zip.
+std::wstring ProgramFolder();
+
+// Starts morvasket.exe of `folder` and gives its process; nothing more. The
+// caller ends it and closes the handles.
+PROCESS_INFORMATION StartProgram(const std::wstring& folder, int showCommand = -1);
+
 class Program {
 public:
     // Starts the program and waits for its window to be shown. With a show
     // state (>= 0), passed in its STARTUPINFO as a shortcut set to
     // "Minimized" does, it waits only for the window to exist.
     explicit Program(int showCommand = -1);
+    // The same with the program in another folder, whose name may hold
+    // characters that the code page cannot.
+    Program(const std::wstring& folder, int showCommand);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

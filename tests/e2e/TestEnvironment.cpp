@@ -133,6 +133,16 @@ void CopyTo(const std::string& from, const std::string& to) {
     ::SetFileAttributesA(to.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+void WriteCutSave(const std::string& path) {
+    auto bytes = ReadBytes(RealSave("codingdawn_AUTOSAVE.GM1"));
+    bytes.resize(2000);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
 bool InstallWindowFont() {
     // Debian's Wine looks for its own fonts in no folder the prefix knows;
     // a font in the prefix's Fonts folder is found by every program started after.

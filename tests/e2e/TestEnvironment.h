@@ -64,6 +64,9 @@ bool FileExists(const std::string& path);
 std::string FolderListing(const std::string& folder);
 // Copies a file as the game writes one: writable, whatever the original is.
 void CopyTo(const std::string& from, const std::string& to);
+// Writes a save cut short after its first bytes: the companion cannot unpack
+// it, no "temp.gm" comes into being, and the capture halts on it.
+void WriteCutSave(const std::string& path);
 
 // Makes "MS Sans Serif" available to programs of the Wine prefix from Wine's
 // own bitmap font, where that is installed (Debian's fonts-wine), so the

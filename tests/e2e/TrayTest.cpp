@@ -1,8 +1,9 @@
 // The tray icon and the titles on the real program: the title after start,
 // minimizing hides the window and its taskbar button, a left-button press on
 // the icon brings it back and other buttons do nothing, the icon comes back
-// after the shell announces a new taskbar, and closing removes it. The driver
-// asks the shell itself whether the program's icon is there.
+// after the shell announces a new taskbar, closing removes it, and a halted
+// capture cannot go unseen. The driver asks the shell itself whether the
+// program's icon is there.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 
 #include "ProgramDriver.h"
 #include "TestEnvironment.h"
+#include "titles/Titles.h"
 
 namespace morvasket::e2e {
 namespace {
@@ -117,6 +119,112 @@ TEST(TrayWithoutSetUp, CreationErrorLeavesTheEntryTitleAndNoIcon) {
     EXPECT_TRUE(::IsWindowVisible(application)) << "the taskbar button stays";
     program.Post(application, WM_SYSCOMMAND, SC_RESTORE, 0);
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(program.Form()) && !::IsIconic(application); }, 10s));
+}
+
+// A window of the test's own that holds the foreground, as a game would.
+class ForegroundHolder {
+public:
+    ForegroundHolder() {
+        window_ = ::CreateWindowExA(0, "STATIC", "game", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
+                                    ::GetModuleHandleA(nullptr), nullptr);
+        ::SetForegroundWindow(window_);
+    }
+    ~ForegroundHolder() { ::DestroyWindow(window_); }
+    ForegroundHolder(const ForegroundHolder&) = delete;
+    ForegroundHolder& operator=(const ForegroundHolder&) = delete;
+    HWND Handle() const { return window_; }
+
+private:
+    HWND window_ = nullptr;
+};
+
+// Capture started, the window hidden in the tray or left on the screen, and
+// a save written that cannot be unpacked while another program has the
+// foreground: the error report that halts the capture.
+class HaltedCapture : public ::testing::Test {
+protected:
+    HWND HaltWith(bool hiddenInTray) {
+        program.Click(ControlId::Start);
+        if (hiddenInTray) {
+            program.Post(program.Form(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(program.Form()); }, 10s));
+        }
+        EXPECT_EQ(::GetForegroundWindow(), game.Handle());
+        WriteCutSave(source);
+        return program.WaitForDialogBox(60s);
+    }
+
+    TempFolder folder;
+    const std::string source = folder.Path() + "AUTOSAVE.GM1";
+    RememberedFiles remembered{source, ""};
+    Program program;
+    ForegroundHolder game;
+};
+
+TEST_F(HaltedCapture, InTheTrayTheReportStandsAloneInFrontAndTheTraySaysStopped) {
+    const HWND box = HaltWith(true);
+    ASSERT_NE(box, nullptr) << "no error report";
+
+    // Owned by no window, which would be hidden, it gets a taskbar button of its own.
+    EXPECT_EQ(::GetWindow(box, GW_OWNER), nullptr);
+    // On top of other windows, too, on Windows: Wine 8 ignores MB_TOPMOST and
+    // gives this box no topmost style, so only Windows can show it.
+    EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == box; }, 5s)) << "took the foreground";
+    EXPECT_FALSE(::IsWindowVisible(program.Form())) << "the window itself stays in the tray";
+
+    // The title, which the tip is cut from and the report's caption shows,
+    // says that capture has stopped; the icon is still in the tray.
+    EXPECT_EQ(TextOf(box), HaltedTitle());
+    EXPECT_EQ(program.Title(), HaltedTitle());
+    EXPECT_TRUE(ShellHasIcon(program.Form()));
+
+    program.Post(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return program.DialogBoxes().empty(); }, 10s));
+    EXPECT_EQ(program.Title(), HaltedTitle()) << "for the rest of the run";
+    program.Send(program.Form(), kTrayMessage, 1, WM_LBUTTONDOWN);
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(program.Form()) != FALSE; }, 10s));
+    EXPECT_FALSE(::IsWindowEnabled(program.Control(ControlId::Start))) << "halted as before: Start disabled";
+    EXPECT_EQ(program.Text(ControlId::Start), "Stop");
+}
+
+TEST_F(HaltedCapture, OnTheScreenTheReportBelongsToTheWindowOnTopAndInFront) {
+    const HWND box = HaltWith(false);
+    ASSERT_NE(box, nullptr) << "no error report";
+    EXPECT_EQ(::GetWindow(box, GW_OWNER), program.Form());
+    EXPECT_NE(static_cast<DWORD>(::GetWindowLongPtrA(box, GWL_EXSTYLE)) & WS_EX_TOPMOST, 0u);
+    EXPECT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == box; }, 5s));
+    EXPECT_EQ(TextOf(box), HaltedTitle());
+    EXPECT_FALSE(::IsWindowEnabled(program.Form())) << "modal to the window";
+}
+
+// The stopped icon is a picture of its own in the program's resources.
+TEST(TrayIcons, TheStoppedIconDiffersFromTheProgramIcon) {
+    const std::wstring program = ProgramFolder() + L"\\morvasket.exe";
+    const HMODULE module = ::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    const auto bytesOf = [&](const char* name) {
+        std::string bytes;
+        const HRSRC group = ::FindResourceA(module, name, MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
+        if (group == nullptr) {
+            return bytes;
+        }
+        // The group's one entry names the picture by its id, in its last two bytes.
+        const auto* entry = static_cast<const BYTE*>(::LockResource(::LoadResource(module, group)));
+        const WORD id = static_cast<WORD>(entry[6 + 12] | entry[6 + 13] << 8);
+        const HRSRC picture = ::FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(3));  // RT_ICON
+        if (picture != nullptr) {
+            const auto* data = static_cast<const char*>(::LockResource(::LoadResource(module, picture)));
+            bytes.assign(data, ::SizeofResource(module, picture));
+        }
+        return bytes;
+    };
+    const std::string main = bytesOf("MAINICON");
+    const std::string halted = bytesOf("HALTICON");
+    ::FreeLibrary(module);
+    ASSERT_FALSE(main.empty());
+    ASSERT_FALSE(halted.empty());
+    EXPECT_EQ(halted.size(), main.size()) << "the same size and colours";
+    EXPECT_NE(halted, main);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // trail bytes look like separators.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/Errors.h"
 #include "platform/PathText.h"
 
@@ -50,6 +52,46 @@ TEST(PathText, TrailBytesAreNeverSeparators) {
     // Read single-byte, the same bytes split differently.
     EXPECT_EQ(FolderPart(path), "C:\\x\x81\\");
     EXPECT_EQ(SourceExtension(noExtension), ".");
+}
+
+struct LostCase {
+    const char* path;
+    bool lost;
+};
+
+class LostInCodePageCases : public ::testing::TestWithParam<LostCase> {};
+
+TEST_P(LostInCodePageCases, AQuestionMarkAnywhereMarksALostCharacter) {
+    EXPECT_EQ(LostInCodePage(GetParam().path), GetParam().lost) << GetParam().path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, LostInCodePageCases,
+    ::testing::Values(LostCase{"C:\\Games\\Heroes3\\Games\\AUTOSAVE.GM1", false}, LostCase{"", false},
+                      // Characters of the code page itself stand as they are: Windows-1251
+                      // "Игры", Windows-1252 "Spiele Ä", Shift-JIS with a trail byte of "\".
+                      LostCase{"C:\\\xC8\xE3\xF0\xFB\\AUTOSAVE.GM1", false},
+                      LostCase{"C:\\Spiele \xC4\\a.GM1", false}, LostCase{"C:\\\x83\x5C\\a.GM1", false},
+                      LostCase{"C:\\????\\AUTOSAVE.GM1", true}, LostCase{"C:\\Games\\?.GM1", true},
+                      LostCase{"?:\\x.GM1", true}, LostCase{"C:\\Games\\save?", true}));
+
+TEST(PathText, RefusalNamesThePathAndWhereItCameFrom) {
+    const std::string path = "C:\\???\\morvasket.exe";
+    EXPECT_NO_THROW(RefuseLostInCodePage(PathOrigin::ProgramFile, "C:\\Morvasket\\morvasket.exe"));
+    for (const auto& [origin, start] :
+         {std::pair{PathOrigin::ChosenFile, "Cannot use the chosen file \""},
+          std::pair{PathOrigin::RememberedFile, "Cannot use the remembered file \""},
+          std::pair{PathOrigin::ProgramFile, "Morvasket cannot reach its companions beside \""}}) {
+        try {
+            RefuseLostInCodePage(origin, path);
+            ADD_FAILURE() << "no refusal for " << start;
+        } catch (const LostInCodePageError& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind(std::string(start) + path + "\": ", 0), 0u) << message;
+            EXPECT_NE(message.find("\"?\""), std::string::npos) << message;
+            EXPECT_EQ(message.back(), '.') << "a whole sentence, shown as it is";
+        }
+    }
 }
 
 TEST(Errors, FileOpenMessageTrimsTheSystemText) {

@@ -20,6 +20,14 @@ TEST(TitlesText, StoredSaveTitleNamesTheStoredSaveAfterFourBlanks) {
     EXPECT_EQ(StoredSaveTitle(" .sav"), "morvasket 2.04 [eng]:     .sav");
 }
 
+TEST(TitlesText, HaltedTitleSaysCaptureStoppedAndFitsTheTipWhole) {
+    const std::string title = HaltedTitle();
+    EXPECT_EQ(title.rfind("morvasket 2.04 [eng]:    ", 0), 0u);
+    EXPECT_NE(title.find("STOPPED"), std::string::npos);
+    ASSERT_LE(title.size(), 63u);
+    EXPECT_EQ(std::string(TrayTip(title).data()), title);
+}
+
 struct TipCase {
     const char* name;
     std::size_t titleLength;

@@ -4,10 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "fakes/RecordingShell.h"
 #include "fakes/RecordingWindow.h"
 #include "titles/Titles.h"
 #include "titles/TrayTitles.h"
@@ -16,53 +16,17 @@ namespace morvasket {
 namespace {
 
 using ::testing::ElementsAre;
+using testing::RecordingShell;
 using testing::RecordingWindow;
 
-constexpr std::uintptr_t kFormHandle = 0x1234;
-constexpr std::uintptr_t kIconHandle = 0x5678;
-
-class RecordingShell : public AppShellOps {
-public:
-    explicit RecordingShell(std::vector<std::string>& log) : log_(log) {}
-
-    std::string title = kEntryTitle;
-    std::vector<TrayRecord> added;
-    std::vector<TrayRecord> deleted;
-    std::function<void()> minimizeHandler;
-    bool deleteFails = false;
-
-    void SetApplicationTitle(const std::string& text) override {
-        title = text;
-        log_.push_back("title: " + text);
-    }
-    std::string ApplicationTitle() const override { return title; }
-    std::uintptr_t MainWindowHandle() override { return kFormHandle; }
-    std::uintptr_t ApplicationIconHandle() override { return kIconHandle; }
-    void AddTrayIcon(const TrayRecord& record) override {
-        added.push_back(record);
-        log_.push_back(std::string("tray add: ") + record.tip.data());
-    }
-    void DeleteTrayIcon(const TrayRecord& record) override {
-        deleted.push_back(record);
-        log_.push_back("tray delete");
-        if (deleteFails) {
-            throw std::runtime_error("no shell");
-        }
-    }
-    void SetMinimizeHandler(std::function<void()> handler) override {
-        minimizeHandler = std::move(handler);
-        log_.push_back("minimize handler");
-    }
-    void RestoreApplication() override { log_.push_back("restore"); }
-    void BringApplicationToFront() override { log_.push_back("front"); }
-    void TerminateApplication() override { log_.push_back("terminate"); }
-
-private:
-    std::vector<std::string>& log_;
-};
+constexpr std::uintptr_t kFormHandle = RecordingShell::kFormHandle;
+constexpr std::uintptr_t kIconHandle = RecordingShell::kIconHandle;
+constexpr std::uintptr_t kHaltedIconHandle = RecordingShell::kHaltedIconHandle;
 
 class TitlesTray : public ::testing::Test {
 protected:
+    TitlesTray() { window.log.clear(); }
+
     RecordingWindow window;
     RecordingShell shell{window.log};
     TrayTitles tray{window, shell};
@@ -195,6 +159,68 @@ TEST_F(TitlesTray, NewTaskbarAddsNothingWithoutSetUpOrAfterTheEnd) {
     const auto adds = shell.added.size();
     tray.OnTaskbarCreated();
     EXPECT_EQ(shell.added.size(), adds);
+}
+
+TEST_F(TitlesTray, HaltSaysCaptureStoppedInTitleTipAndIcon) {
+    tray.SetUpTray();
+    window.lastSave = "Game 321 [3].GM1";
+    tray.RefreshTitles();
+    window.log.clear();
+    tray.CaptureHalted();
+    EXPECT_THAT(window.log, ElementsAre("title: " + HaltedTitle(), "tray delete", "tray add: " + HaltedTitle()));
+    const TrayRecord& record = shell.added.back();
+    EXPECT_EQ(record.icon, kHaltedIconHandle);
+    EXPECT_EQ(std::string(record.tip.data()), HaltedTitle()) << "the whole title fits the tip";
+    EXPECT_EQ(std::string(record.tip.data()).find("Game 321"), std::string::npos)
+        << "the tip no longer names the last save as if all were well";
+    // The rest of the record is the set-up's.
+    EXPECT_EQ(record.size, kTrayRecordSize);
+    EXPECT_EQ(record.window, kFormHandle);
+    EXPECT_EQ(record.id, 1u);
+    EXPECT_EQ(record.flags, 7u);
+    EXPECT_EQ(record.callbackMessage, 1025u);
+    EXPECT_EQ(shell.deleted.back().id, 1u);
+}
+
+// Every other state keeps the program's own picture.
+TEST_F(TitlesTray, OnlyTheHaltChangesTheIcon) {
+    tray.SetUpTray();
+    window.lastSave = "Game 1.GM1";
+    tray.RefreshTitles();
+    tray.OnTaskbarCreated();
+    for (const TrayRecord& record : shell.added) {
+        EXPECT_EQ(record.icon, kIconHandle);
+    }
+}
+
+TEST_F(TitlesTray, HaltWithoutSetUpSetsOnlyTheTitle) {
+    tray.CaptureHalted();
+    EXPECT_THAT(window.log, ElementsAre("title: " + HaltedTitle()));
+    EXPECT_TRUE(shell.added.empty());
+}
+
+TEST_F(TitlesTray, NewTaskbarAfterTheHaltGetsTheStoppedIconAndTip) {
+    tray.SetUpTray();
+    tray.CaptureHalted();
+    window.log.clear();
+    tray.OnTaskbarCreated();
+    EXPECT_THAT(window.log, ElementsAre("tray add: " + HaltedTitle()));
+    EXPECT_EQ(shell.added.back().icon, kHaltedIconHandle);
+}
+
+// A second start of the program asks this copy to show itself: the same
+// steps as a press on the icon, taken also when the set-up never ran.
+TEST(TitlesTrayShowRequest, IsTakenFromTheStartAndShowsRestoresAndBringsToFront) {
+    RecordingWindow window;
+    RecordingShell shell{window.log};
+    TrayTitles tray{window, shell};
+    EXPECT_THAT(window.log, ElementsAre("show request handler"));
+    ASSERT_TRUE(shell.showRequestHandler);
+    window.windowVisible = false;
+    window.log.clear();
+    shell.showRequestHandler();
+    EXPECT_THAT(window.log, ElementsAre("window: shown", "restore", "front"));
+    EXPECT_TRUE(window.windowVisible);
 }
 
 }  // namespace

@@ -101,6 +101,7 @@ private:
 };
 
 using UniqueProcess = UniqueHandle<HANDLE, detail::CloseKernelHandle>;  // process, thread, event: null when empty
+using UniqueMutex = UniqueHandle<HANDLE, detail::CloseKernelHandle>;
 using UniqueKey = UniqueHandle<HKEY, detail::CloseKey>;
 using UniqueIcon = UniqueHandle<HICON, detail::DestroyIconHandle>;
 using UniqueFont = UniqueHandle<HFONT, detail::DeleteGdiObject>;

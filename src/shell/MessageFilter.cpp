@@ -1,0 +1,17 @@
+// ChangeWindowMessageFilterEx, which Windows 7 brought: per window, so that
+// only the windows that handle a message take it from anyone.
+#include "shell/MessageFilter.h"
+
+#include "platform/win32/SystemText.h"
+
+namespace morvasket::shell {
+
+void LetMessageThrough(HWND window, UINT message, const std::string& what) {
+    CHANGEFILTERSTRUCT status{};
+    status.cbSize = sizeof status;
+    if (message == 0 || !::ChangeWindowMessageFilterEx(window, message, MSGFLT_ALLOW, &status)) {
+        throw win32::LastSystemError("Cannot let the " + what + " message through to the program's window");
+    }
+}
+
+}  // namespace morvasket::shell

@@ -1,0 +1,39 @@
+// The recording application shell.
+#include "fakes/RecordingShell.h"
+
+#include <stdexcept>
+
+namespace morvasket::testing {
+
+void RecordingShell::SetApplicationTitle(const std::string& text) {
+    title = text;
+    log_.push_back("title: " + text);
+}
+
+void RecordingShell::AddTrayIcon(const TrayRecord& record) {
+    added.push_back(record);
+    log_.push_back(std::string("tray add: ") + record.tip.data());
+    if (addFails) {
+        throw std::runtime_error("no shell");
+    }
+}
+
+void RecordingShell::DeleteTrayIcon(const TrayRecord& record) {
+    deleted.push_back(record);
+    log_.push_back("tray delete");
+    if (deleteFails) {
+        throw std::runtime_error("no shell");
+    }
+}
+
+void RecordingShell::SetMinimizeHandler(std::function<void()> handler) {
+    minimizeHandler = std::move(handler);
+    log_.push_back("minimize handler");
+}
+
+void RecordingShell::SetShowRequestHandler(std::function<void()> handler) {
+    showRequestHandler = std::move(handler);
+    log_.push_back("show request handler");
+}
+
+}  // namespace morvasket::testing

@@ -1,0 +1,48 @@
+// A fake application shell for the tray and titles' tests: it keeps the title,
+// the icons added and deleted and the handlers attached, and writes each step
+// to a log it shares with the recording window, so the order across both shows.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/AppShellOps.h"
+#include "titles/Titles.h"
+
+namespace morvasket::testing {
+
+class RecordingShell : public AppShellOps {
+public:
+    static constexpr std::uintptr_t kFormHandle = 0x1234;
+    static constexpr std::uintptr_t kIconHandle = 0x5678;
+    static constexpr std::uintptr_t kHaltedIconHandle = 0x9ABC;
+
+    explicit RecordingShell(std::vector<std::string>& log) : log_(log) {}
+
+    std::string title = kEntryTitle;
+    std::vector<TrayRecord> added;
+    std::vector<TrayRecord> deleted;
+    std::function<void()> minimizeHandler;
+    std::function<void()> showRequestHandler;
+    bool deleteFails = false;
+    bool addFails = false;
+
+    void SetApplicationTitle(const std::string& text) override;
+    std::string ApplicationTitle() const override { return title; }
+    std::uintptr_t MainWindowHandle() override { return kFormHandle; }
+    std::uintptr_t ApplicationIconHandle() override { return kIconHandle; }
+    std::uintptr_t HaltedIconHandle() override { return kHaltedIconHandle; }
+    void AddTrayIcon(const TrayRecord& record) override;
+    void DeleteTrayIcon(const TrayRecord& record) override;
+    void SetMinimizeHandler(std::function<void()> handler) override;
+    void SetShowRequestHandler(std::function<void()> handler) override;
+    void RestoreApplication() override { log_.push_back("restore"); }
+    void BringApplicationToFront() override { log_.push_back("front"); }
+    void TerminateApplication() override { log_.push_back("terminate"); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+}  // namespace morvasket::testing
