@@ -211,7 +211,8 @@ TEST_P(CaptureCycleStoreFailureTest, NameFileNamesCannotHoldLeavesTheSaveInItsWo
     EXPECT_FALSE(window.captureTimerOn);
     // The save in the form chosen stays; its other form went before the store.
     EXPECT_THAT(system.FileNamesIn(kFolder), ElementsAre("gzip.exe", GetParam().storedWorkFile));
-    EXPECT_EQ(system.ContentOf(InFolder(GetParam().storedWorkFile)), GetParam().unpackSaves ? "unpacked:" + save : save);
+    EXPECT_EQ(system.ContentOf(InFolder(GetParam().storedWorkFile)),
+              GetParam().unpackSaves ? "unpacked:" + save : save);
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, CaptureCycleStoreFailureTest,

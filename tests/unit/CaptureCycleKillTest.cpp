@@ -192,7 +192,8 @@ TEST_P(CaptureCycleKillTest, TwoKillsInARowLoseAndMislabelNothing) {
                 break;
             }
             ++scenarios;
-            ASSERT_EQ(Run(*system, -1, written, error), RunEnd::Stored) << firstKill << ", " << secondKill << ": " << error;
+            ASSERT_EQ(Run(*system, -1, written, error), RunEnd::Stored)
+                << firstKill << ", " << secondKill << ": " << error;
             if (system->HasFile(kSource)) {
                 ASSERT_EQ(Run(*system, -1, written, error), RunEnd::Stored) << error;
             }
