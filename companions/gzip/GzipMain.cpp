@@ -89,19 +89,23 @@ int UnpackOne(const std::string& program, const std::string& path, bool force) {
             std::fprintf(stderr, "%s: %s: read error: %s\n", program.c_str(), shown.c_str(), std::strerror(errno));
             return kError;
         }
+        // Both are warnings, as gzip has them: the data were unpacked whole,
+        // and the status says so with 2.
         const GunzipReport report = unpacker.Finish();
+        int status = kDone;
         if (report.crcMismatch) {
             std::fprintf(stderr,
                          "%s: %s: warning: wrong CRC-32 in the gzip trailer; "
                          "the data and its length are right, so it is kept\n",
                          program.c_str(), shown.c_str());
+            status = kWarning;
         }
         if (report.trailingGarbage) {
             std::fprintf(stderr, "%s: %s: decompression OK, trailing garbage ignored\n", program.c_str(),
                          shown.c_str());
-            return kWarning;
+            status = kWarning;
         }
-        return kDone;
+        return status;
     } catch (const GzipError& e) {
         std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), shown.c_str(), e.what());
         return kError;

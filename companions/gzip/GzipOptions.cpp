@@ -80,8 +80,8 @@ std::string GzipUsage(const std::string& program) {
            "  -c, --stdout      write to standard output (required with FILE)\n"
            "  -f, --force       copy data that is not gzip through unchanged\n"
            "  -h, --help        show this text\n"
-           "Exit status: 0 done (a wrong CRC-32 is only warned about), 1 error,\n"
-           "2 warning (trailing garbage ignored).\n";
+           "Exit status: 0 done, 1 error, 2 warning: all the data were unpacked, but\n"
+           "a wrong CRC-32 or trailing garbage was met (and ignored).\n";
 }
 
 }  // namespace morvasket::gzip

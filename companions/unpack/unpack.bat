@@ -19,9 +19,14 @@ rem becomes temp.gm. With -f a save written unpacked is copied through as it
 rem is and kept; gzip data that is corrupt or truncated still fails.
 if exist "%here%temp.gzp" del /f /q "%here%temp.gzp"
 "%here%gzip.exe" -dcf "%here%temp.gz" > "%here%temp.gzp"
-rem Failure is any exit status but 0, negative ones (a crash) included.
+rem gzip's exit status: 0 done; 2 a warning, the data unpacked whole (every
+rem save of the game has a wrong CRC-32); 1 and every other, negative ones
+rem (a crash) included, failure. "if errorlevel N" holds from N upwards.
+if errorlevel 3 goto tidy
+if errorlevel 2 goto keep
 if errorlevel 1 goto tidy
 if not errorlevel 0 goto tidy
+:keep
 move /y "%here%temp.gzp" "%here%temp.gm" > nul
 :tidy
 if exist "%here%temp.gzp" del /f /q "%here%temp.gzp"

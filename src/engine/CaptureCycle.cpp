@@ -4,6 +4,7 @@
 #include "engine/CaptureCycle.h"
 
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include "engine/SaveScanner.h"
@@ -21,6 +22,34 @@ constexpr const char* kSavingText = "result saving...  ";
 
 // More set-aside saves than anyone keeps in one folder; past it the names are taken.
 constexpr unsigned kMaxUnstoredNumber = 9999;
+
+// Opens the unpacked save for the scan, and tries again while another process
+// holds it (an antivirus looks at every new file for a moment), within the
+// bound for busy files. Any other failure is the scan's file-open error at once.
+class BusyFileOpener final : public FileOpener {
+public:
+    BusyFileOpener(FileOpener& files, SystemOps& system, std::function<void()> betweenTries)
+        : files_(files), system_(system), betweenTries_(std::move(betweenTries)) {}
+
+    std::unique_ptr<ReadOnlyFile> OpenExclusive(const std::string& path) override {
+        const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
+        for (;;) {
+            try {
+                return files_.OpenExclusive(path);
+            } catch (const FileOpenError& error) {
+                if (!error.InUse() || system_.MonotonicMs() >= deadline) {
+                    throw;
+                }
+            }
+            betweenTries_();
+        }
+    }
+
+private:
+    FileOpener& files_;
+    SystemOps& system_;
+    std::function<void()> betweenTries_;
+};
 
 // Marks a processing tick as running, and the capture as halted when an
 // error leaves the tick. A halted capture has no save pending, also when the
@@ -133,13 +162,11 @@ void CaptureCycle::Process() {
     }
 
     ClearWorkFiles(saveFolder, extension);
-
-    // Unchecked: a source that cannot be moved leaves the script nothing to
-    // unpack, and the missing "temp.gm" is reported when the scan opens it.
-    system_.RenameFile(sourcePath, saveFolder + kPackedWorkName);
+    MoveSourceAside(sourcePath, saveFolder + kPackedWorkName);
     unpacker_.Unpack(saveFolder);
 
-    const std::string nameCore = ScanUnpackedSave(saveFolder + kUnpackedWorkName, extension, files_, frontEnd_);
+    BusyFileOpener unpackedSave(files_, system_, [this] { BetweenTries(); });
+    const std::string nameCore = ScanUnpackedSave(saveFolder + kUnpackedWorkName, extension, unpackedSave, frontEnd_);
 
     frontEnd_.SetStatusText(kSavingText);
     frontEnd_.ProcessPendingEvents();
@@ -157,24 +184,48 @@ void CaptureCycle::Process() {
 
 // "temp.gz" is only ever a save that an earlier cycle moved aside and did not
 // store, so it is kept under a name of its own. "temp.gm" beside it is that
-// save unpacked and may go; alone, it is the only copy and is kept too.
-// No event runs here.
+// save unpacked and goes first: were the program ended between the two steps,
+// the save would otherwise be there twice, once labelled as unpacked. Alone,
+// "temp.gm" is the only copy and is kept too. No event runs here.
 void CaptureCycle::ClearWorkFiles(const std::string& saveFolder, const std::string& extension) {
     const std::string packed = saveFolder + kPackedWorkName;
     const std::string unpacked = saveFolder + kUnpackedWorkName;
 
-    const bool packedWasThere = system_.FileExists(packed);
-    if (packedWasThere) {
-        SetAside(packed, saveFolder, extension, false);
-    }
+    const bool packedIsThere = system_.FileExists(packed);
     RemoveWithin(saveFolder + kScratchWorkName, CaptureLimits::kBusyFileMs);
-    if (system_.FileExists(unpacked)) {
-        if (packedWasThere) {
-            RemoveWithin(unpacked, CaptureLimits::kBusyFileMs);
-        } else {
-            SetAside(unpacked, saveFolder, extension, true);
-        }
+    if (packedIsThere) {
+        RemoveWithin(unpacked, CaptureLimits::kBusyFileMs);
+        SetAside(packed, saveFolder, extension, false);
+    } else if (system_.FileExists(unpacked)) {
+        SetAside(unpacked, saveFolder, extension, true);
     }
+}
+
+// The game, an antivirus or a sync client may hold the new save open for a
+// moment, so the move is tried again while the file is in use. A source that
+// is gone was never taken: nothing is lost, the script finds nothing to
+// unpack, and the scan's open of "temp.gm" reports it.
+void CaptureCycle::MoveSourceAside(const std::string& sourcePath, const std::string& packed) {
+    const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
+    for (;;) {
+        const FileOpResult result = system_.RenameFile(sourcePath, packed);
+        if (result.Succeeded() || !system_.FileExists(sourcePath)) {
+            return;
+        }
+        if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
+            throw CaptureError("Cannot move the source file " + Quoted(sourcePath) + " to " + Quoted(packed) + ". " +
+                               TrimSystemText(result.systemText) + ". The save stays in " + Quoted(sourcePath) +
+                               ".");
+        }
+        BetweenTries();
+    }
+}
+
+// Between two tries at a file that another process holds: events run, then a
+// short sleep that an event cuts short.
+void CaptureCycle::BetweenTries() {
+    frontEnd_.ProcessPendingEvents();
+    frontEnd_.WaitForEvents(CaptureLimits::kWaitSliceMs);
 }
 
 // Renames to the first free "Morvasket unstored save N": a plain rename never
@@ -226,8 +277,12 @@ void CaptureCycle::RemoveWithin(const std::string& path, unsigned limitMs) {
 }
 
 // The stored save takes the place of an older one of the same name in one
-// rename, retried while another process holds either file open. Until that
-// rename has succeeded both work files stay, and nothing is shown as stored.
+// rename, retried while another process holds either file open; until it has
+// succeeded nothing is shown as stored. The other work file, the same save in
+// its other form, goes before that rename: a program ended between the two
+// steps then leaves only the save that was not stored yet, which the next
+// capture sets aside, and never a copy of a stored save that it would label
+// as unstored.
 void CaptureCycle::Store(const std::string& saveFolder, const std::string& archiveName) {
     const std::string target = saveFolder + archiveName;
     if (system_.FileExists(target)) {
@@ -245,19 +300,35 @@ void CaptureCycle::Store(const std::string& saveFolder, const std::string& archi
     if (IsWorkFileName(target.substr(FolderPart(target, codePage_).size()))) {
         throw failure("That is the name of a work file of the capture");
     }
+    // A copy that stays held open is left: the stored save matters more, and
+    // the next capture keeps the copy as an unstored save, so nothing is lost.
+    RemoveLettingEventsRun(other);
+
     const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
     for (;;) {
         const FileOpResult result = system_.RenameReplacing(stored, target);
         if (result.Succeeded()) {
-            break;
+            return;
         }
         if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
             throw failure(result.systemText);
         }
-        frontEnd_.ProcessPendingEvents();
-        frontEnd_.WaitForEvents(CaptureLimits::kWaitSliceMs);
+        BetweenTries();
     }
-    system_.RemoveFile(other);
+}
+
+void CaptureCycle::RemoveLettingEventsRun(const std::string& path) {
+    const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
+    while (system_.FileExists(path)) {
+        const FileOpResult result = system_.RemoveFile(path);
+        if (result.Succeeded()) {
+            return;
+        }
+        if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
+            return;
+        }
+        BetweenTries();
+    }
 }
 
 }  // namespace morvasket

@@ -49,8 +49,16 @@ private:
     void SetAside(const std::string& path, const std::string& saveFolder, const std::string& extension, bool unpacked);
     void RemoveWithin(const std::string& path, unsigned limitMs);
 
+    // Processing step 9: the source file becomes "temp.gz".
+    void MoveSourceAside(const std::string& sourcePath, const std::string& packed);
+
     // Processing steps 18 and 19.
     void Store(const std::string& saveFolder, const std::string& archiveName);
+    // Removes a file if it is there, trying again while another process holds
+    // it, within the bound for busy files; what stays held is left.
+    void RemoveLettingEventsRun(const std::string& path);
+
+    void BetweenTries();
 
     CaptureFrontEnd& frontEnd_;
     SystemOps& system_;

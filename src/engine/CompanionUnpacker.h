@@ -1,7 +1,7 @@
 // The unpack by the companions: "asc2exe.tmp" and "asc2bat.tmp" beside the
 // program are copied into the save's folder as "gzip.exe" and "unpack.bat",
 // the script is started hidden there, and the unpack has ended once
-// "unpack.bat" is gone.
+// "unpack.bat" is gone or the script is known to have ended.
 #pragma once
 
 #include <string>
@@ -23,8 +23,11 @@ public:
     void Unpack(const std::string& saveFolder) override;
 
 private:
-    // The script's only sign of its end is that "unpack.bat" is gone.
+    // The script's own sign of its end is that "unpack.bat" is gone.
     void WaitForScript(const std::string& saveFolder);
+
+    // ". The save stays in "<folder>temp.gz"." for an error message, when it does.
+    std::string StaysIn(const std::string& saveFolder);
 
     CaptureFrontEnd& frontEnd_;
     SystemOps& system_;

@@ -18,8 +18,8 @@ public:
 
     // Unpacks `saveFolder` + "temp.gz" into `saveFolder` + "temp.gm" and
     // returns once that is done or has failed. A failed unpack leaves no
-    // "temp.gm"; the scan's open reports it. An unpack that cannot be seen to
-    // end raises CaptureError naming where the save stays.
+    // "temp.gm"; the scan's open reports it. An unpack that cannot be started,
+    // or cannot be seen to end, raises CaptureError naming where the save stays.
     virtual void Unpack(const std::string& saveFolder) = 0;
 };
 

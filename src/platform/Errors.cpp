@@ -3,8 +3,8 @@
 
 namespace morvasket {
 
-FileOpenError::FileOpenError(const std::string& path, const std::string& systemText)
-    : Error("Cannot open file \"" + path + "\". " + TrimSystemText(systemText)), path_(path) {}
+FileOpenError::FileOpenError(const std::string& path, const std::string& systemText, bool inUse)
+    : Error("Cannot open file \"" + path + "\". " + TrimSystemText(systemText)), path_(path), inUse_(inUse) {}
 
 std::string TrimSystemText(const std::string& text) {
     auto end = text.size();

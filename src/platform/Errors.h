@@ -17,11 +17,15 @@ public:
 // A file that cannot be opened: "Cannot open file "<path>". <cause>".
 class FileOpenError : public Error {
 public:
-    FileOpenError(const std::string& path, const std::string& systemText);
+    // `inUse`: another process holds the file open, so a later try may
+    // succeed; any other cause (no such file, access denied) stays.
+    FileOpenError(const std::string& path, const std::string& systemText, bool inUse = false);
     const std::string& Path() const { return path_; }
+    bool InUse() const { return inUse_; }
 
 private:
     std::string path_;
+    bool inUse_;
 };
 
 // A registry read or write that failed.

@@ -27,7 +27,8 @@ class FileOpener {
 public:
     virtual ~FileOpener() = default;
     // Opens `path` for reading, shared with nobody. Throws FileOpenError with
-    // the full path and the system's text for the cause when it cannot.
+    // the full path and the system's text for the cause when it cannot, marked
+    // as in use when another process holds the file open.
     virtual std::unique_ptr<ReadOnlyFile> OpenExclusive(const std::string& path) = 0;
 };
 

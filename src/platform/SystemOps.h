@@ -43,9 +43,22 @@ public:
     // Copies a file, replacing a file already at `to`.
     virtual FileOpResult CopyReplacing(const std::string& from, const std::string& to) = 0;
 
-    // Starts the script at its full path, hidden, in `workingFolder`, and
-    // returns at once without waiting for it to end.
+    // Starts the script `scriptPath`, which lies in `workingFolder`, hidden,
+    // with that folder as its working folder, and returns at once without
+    // waiting for it to end. A script that cannot be started fails here, with
+    // the system's text for the cause.
     virtual FileOpResult RunScript(const std::string& scriptPath, const std::string& workingFolder) = 0;
+
+    // True once the script last started by RunScript is known to have ended.
+    // A system that cannot tell keeps the default, and the cycle then goes by
+    // the script's own sign of its end alone.
+    virtual bool ScriptHasEnded() { return false; }
+
+    // Removes the mark that a file came from another computer (on Windows the
+    // "Zone.Identifier" stream that a downloaded zip passes on to what is
+    // unpacked and copied from it). A file without a mark is no failure; a
+    // system without such marks keeps the default.
+    virtual FileOpResult RemoveDownloadMark(const std::string& /*path*/) { return {}; }
 
     // Milliseconds of a clock that never goes back; only differences count.
     virtual std::uint64_t MonotonicMs() = 0;

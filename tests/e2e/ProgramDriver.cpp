@@ -213,6 +213,18 @@ HWND Program::WaitForDialogBox(std::chrono::milliseconds limit) const {
 
 void Program::Close() const { Post(form_, WM_CLOSE); }
 
+void Program::Kill() {
+    if (process_.hProcess == nullptr) {
+        return;
+    }
+    ::TerminateProcess(process_.hProcess, 9);
+    ::WaitForSingleObject(process_.hProcess, 10000);
+    ::CloseHandle(process_.hThread);
+    ::CloseHandle(process_.hProcess);
+    process_ = {};
+    form_ = nullptr;
+}
+
 bool Program::WaitForExit(std::chrono::milliseconds limit) const {
     return ::WaitForSingleObject(process_.hProcess, static_cast<DWORD>(limit.count())) == WAIT_OBJECT_0;
 }

@@ -50,6 +50,7 @@ public:
     Program& operator=(const Program&) = delete;
 
     HWND Form() const { return form_; }
+    DWORD ProcessId() const { return process_.dwProcessId; }
     // The application window: the main form's owner, whose caption is the
     // application title.
     HWND Application() const { return ::GetWindow(form_, GW_OWNER); }
@@ -72,6 +73,9 @@ public:
     HWND WaitForDialogBox(std::chrono::milliseconds limit) const;
     // Asks the program to close, as the window's Close button does.
     void Close() const;
+    // Ends the program at once, as Task Manager or a power cut does: no
+    // message reaches it and nothing of it runs to an end.
+    void Kill();
     bool WaitForExit(std::chrono::milliseconds limit) const;
     DWORD ExitCode() const;
 

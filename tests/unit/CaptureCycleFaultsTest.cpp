@@ -72,7 +72,7 @@ TEST_F(CaptureCycleFaultsTest, ScriptWaitPumpsThenSleepsEachPass) {
     const std::string test = "exists: " + InFolder("unpack.bat");
     std::vector<std::string> expected;
     for (int pass = 0; pass < 4; ++pass) {
-        expected.insert(expected.end(), {test, "pump", "wait: 25"});
+        expected.insert(expected.end(), {test, "script ended?", "pump", "wait: 25"});
     }
     expected.push_back(test);
     EXPECT_EQ(LogBetween("run: " + InFolder("unpack.bat") + " in " + kFolder, "open: "), expected);
@@ -102,14 +102,14 @@ TEST_F(CaptureCycleFaultsTest, UnpackedFormBesideAStaleTempGzGoesWithIt) {
 
     EXPECT_THAT(system.FileNamesIn(kFolder), ElementsAre(kArchiveName, "Morvasket unstored save 1.GM1", "gzip.exe"));
     EXPECT_EQ(system.ContentOf(InFolder("Morvasket unstored save 1.GM1")), "stranded save");
-    // Set aside first, then the scratch and the unpacked copy go.
+    // The scratch and the unpacked copy go first, then the save is set aside:
+    // ended in between, the program leaves the save once, not twice.
     EXPECT_THAT(LogBetween("pump", "rename: " + std::string(kSource)),
-                ElementsAre("exists: " + InFolder("temp.gz"), "exists: " + InFolder("Morvasket unstored save 1.GM1"),
-                            "rename: " + InFolder("temp.gz") + " -> " + InFolder("Morvasket unstored save 1.GM1"),
-                            "exists: " + InFolder("temp.gzp"), "delete: " + InFolder("temp.gzp"),
-                            "exists: " + InFolder("temp.gzp"), "exists: " + InFolder("temp.gm"),
+                ElementsAre("exists: " + InFolder("temp.gz"), "exists: " + InFolder("temp.gzp"),
+                            "delete: " + InFolder("temp.gzp"), "exists: " + InFolder("temp.gzp"),
                             "exists: " + InFolder("temp.gm"), "delete: " + InFolder("temp.gm"),
-                            "exists: " + InFolder("temp.gm")));
+                            "exists: " + InFolder("temp.gm"), "exists: " + InFolder("Morvasket unstored save 1.GM1"),
+                            "rename: " + InFolder("temp.gz") + " -> " + InFolder("Morvasket unstored save 1.GM1")));
 }
 
 TEST_F(CaptureCycleFaultsTest, StaleTempGmAloneIsKeptAsUnpacked) {
@@ -191,7 +191,7 @@ struct StoreChoice {
 class CaptureCycleStoreFailureTest : public CaptureCycleFaultsTest,
                                      public ::testing::WithParamInterface<StoreChoice> {};
 
-TEST_P(CaptureCycleStoreFailureTest, NameFileNamesCannotHoldLeavesBothWorkFiles) {
+TEST_P(CaptureCycleStoreFailureTest, NameFileNamesCannotHoldLeavesTheSaveInItsWorkFile) {
     window.unpackSaves = GetParam().unpackSaves;
     window.prefix = "Game?";
     window.lastSave = "Game 111 [1].GM1";
@@ -209,8 +209,10 @@ TEST_P(CaptureCycleStoreFailureTest, NameFileNamesCannotHoldLeavesBothWorkFiles)
     EXPECT_EQ(titleRefreshes, 0);
     EXPECT_FALSE(window.startEnabled);
     EXPECT_FALSE(window.captureTimerOn);
-    EXPECT_EQ(system.ContentOf(InFolder("temp.gz")), save);
-    EXPECT_EQ(system.ContentOf(InFolder("temp.gm")), "unpacked:" + save);
+    // The save in the form chosen stays; its other form went before the store.
+    EXPECT_THAT(system.FileNamesIn(kFolder), ElementsAre("gzip.exe", GetParam().storedWorkFile));
+    EXPECT_EQ(system.ContentOf(InFolder(GetParam().storedWorkFile)),
+              GetParam().unpackSaves ? "unpacked:" + save : save);
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, CaptureCycleStoreFailureTest,
@@ -226,9 +228,11 @@ TEST_F(CaptureCycleFaultsTest, TargetHeldOpenForAWhileIsReplacedOnceFree) {
 
     EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), save);
     const std::string replace = "replace: " + InFolder("temp.gz") + " -> " + InFolder(kArchiveName);
-    EXPECT_EQ(LogBetween("status: result saving...  ", "delete: "),
-              (std::vector<std::string>{"pump", "exists: " + InFolder(kArchiveName), "pump", replace, "pump",
-                                        "wait: 25", replace, "pump", "wait: 25", replace}));
+    const std::string unpacked = InFolder("temp.gm");
+    EXPECT_EQ(LogBetween("status: result saving...  ", "lastsave: "),
+              (std::vector<std::string>{"pump", "exists: " + InFolder(kArchiveName), "pump", "exists: " + unpacked,
+                                        "delete: " + unpacked, replace, "pump", "wait: 25",
+                                        replace, "pump", "wait: 25", replace}));
     EXPECT_EQ(window.lastSave, kArchiveName);
 }
 
@@ -247,7 +251,7 @@ TEST_F(CaptureCycleFaultsTest, TargetHeldOpenForGoodKeepsTheOlderSaveAndHalts) {
     EXPECT_GE(system.now - start, CaptureLimits::kBusyFileMs);
     EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), "older save");
     EXPECT_EQ(system.ContentOf(InFolder("temp.gz")), save);
-    EXPECT_TRUE(system.HasFile(InFolder("temp.gm")));
+    EXPECT_FALSE(system.HasFile(InFolder("temp.gm")));
     EXPECT_EQ(cycle.State(), CaptureState::Halted);
     EXPECT_EQ(window.lastSave, "No info");
 }

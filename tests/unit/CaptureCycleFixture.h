@@ -31,12 +31,12 @@ public:
 
 // Save data with one player marker (player byte 2, so " [3]") in the first
 // window and the date marker in the second, with date bytes 1, 2 and 3, which
-// the scan puts together as "321".
-inline std::string SaveData(const std::string& filler = "H3SVG") {
+// the scan puts together as "321". Another player byte gives another name.
+inline std::string SaveData(const std::string& filler = "H3SVG", char playerByte = 2) {
     std::string data(600, '\0');
     data.replace(0, filler.size(), filler);
     data.replace(10, 3, "CK@");
-    data[10 + 54] = 2;
+    data[10 + 54] = playerByte;
     const std::size_t date = 300;
     data[date] = '@';
     for (std::size_t i = 1; i <= 156; ++i) {

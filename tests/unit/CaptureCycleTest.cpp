@@ -97,15 +97,18 @@ TEST_F(CaptureCycleTest, OneProcessingTickRunsEveryStepInOrder) {
                             "rename: " + f + "AUTOSAVE.GM1 -> " + f + "temp.gz",
                             "copy: " + p + "asc2exe.tmp -> " + f + "gzip.exe",
                             "copy: " + p + "asc2bat.tmp -> " + f + "unpack.bat",
+                            "unmark: " + f + "gzip.exe", "unmark: " + f + "unpack.bat",
                             "run: " + f + "unpack.bat in " + f,
-                            // the wait: test, events, sleep; then the test that finds it gone
-                            "exists: " + f + "unpack.bat", "pump", "wait: 25", "exists: " + f + "unpack.bat",
+                            // the wait: test, has it ended, events, sleep; then the test that finds it gone
+                            "exists: " + f + "unpack.bat", "script ended?", "pump", "wait: 25",
+                            "exists: " + f + "unpack.bat",
                             // the scan
                             "open: " + f + "temp.gm", "status: searching for player...  ", "pump",
                             "status: searching for game date...  ", "pump", "pump",
-                            // the store
+                            // the store: the other form goes, then the chosen one takes the name
                             "status: result saving...  ", "pump", "exists: " + f + kArchiveName,
-                            "replace: " + f + "temp.gz -> " + f + kArchiveName, "delete: " + f + "temp.gm",
+                            "exists: " + f + "temp.gm", "delete: " + f + "temp.gm",
+                            "replace: " + f + "temp.gz -> " + f + kArchiveName,
                             std::string("lastsave: ") + kArchiveName, "refresh titles", "status: ", "timer: on",
                             "start: enabled"));
 }
@@ -148,10 +151,11 @@ TEST_F(CaptureCycleTest, OlderSaveOfTheSameNameIsReplacedInOneStep) {
     const auto replace = std::find(log.begin(), log.end(), "replace: " + InFolder("temp.gz") + " -> " +
                                                                InFolder(kArchiveName));
     ASSERT_NE(replace, log.end());
-    // Step 16's pump, then one more while the older save is there.
-    EXPECT_EQ(*(replace - 1), "pump");
+    // Step 16's pump, then one more while the older save is there, then the other form goes.
+    EXPECT_EQ(*(replace - 1), "delete: " + InFolder("temp.gm"));
     EXPECT_EQ(*(replace - 2), "pump");
-    EXPECT_EQ(*(replace - 3), "status: result saving...  ");
+    EXPECT_EQ(*(replace - 3), "pump");
+    EXPECT_EQ(*(replace - 4), "status: result saving...  ");
 }
 
 TEST_F(CaptureCycleTest, SourceWithoutExtensionGivesNameWithoutOne) {
@@ -312,13 +316,15 @@ TEST_F(CaptureCycleTest, SourceThatVanishedBeforeProcessingGivesTheFileOpenError
     EXPECT_EQ(system.scriptRuns, 1);
 }
 
-TEST_F(CaptureCycleTest, MissingScriptCompanionEndsTheWaitAtOnce) {
+TEST_F(CaptureCycleTest, MissingScriptCompanionFailsTheStartAtOnce) {
     ASSERT_EQ(system.RemoveFile(std::string(kProgramFolder) + "asc2bat.tmp").outcome, FileOpResult::Outcome::Done);
     StartAndSee();
 
-    const std::string message = ProcessingError<FileOpenError>();
+    const std::string message = ProcessingError<CaptureError>();
 
-    EXPECT_THAT(message, HasSubstr(InFolder("temp.gm")));
+    EXPECT_EQ(message, "Cannot start the unpack script \"" + InFolder("unpack.bat") +
+                           "\". The system cannot find the file specified. The save stays in \"" +
+                           InFolder("temp.gz") + "\".");
     EXPECT_EQ(system.scriptRuns, 0);
     EXPECT_EQ(window.waits, 0);
     ExpectHalted("unpacking...  ");

@@ -112,6 +112,8 @@ std::map<std::string, Bytes> MakeInputs(const fs::path& folder) {
     corrupt[10] |= 0x06;
     inputs["corrupt"] = corrupt;
     inputs["garbage"] = testing::Concat(packed, testing::BytesOf("garbage"));
+    inputs["save+garbage"] = testing::Concat(inputs["save"], testing::BytesOf("garbage"));
+    inputs["save.out+text"] = testing::Concat(inputs["save.out"], text);
     inputs["empty"] = {};
     return inputs;
 }
@@ -146,13 +148,19 @@ TEST_P(GzipProgram, BehavesAsGzip) {
 }
 
 const ProgramCase kCases[] = {
-    // The game's saves: all the data, success, and a warning for the CRC-32.
-    {"SaveCombinedOptions", {"-dcf", "@save"}, "", 0, "save.out", "wrong CRC-32"},
-    {"SaveSeparateOptions", {"-d", "-c", "-f", "@save"}, "", 0, "save.out", "wrong CRC-32"},
-    {"SaveLongOptions", {"--decompress", "--stdout", "@save"}, "", 0, "save.out", "wrong CRC-32"},
-    {"SaveOptionsAfterTheFile", {"@save", "-dc"}, "", 0, "save.out", "wrong CRC-32"},
-    {"SaveFromStandardInput", {"-d"}, "save", 0, "save.out", "stdin: warning: wrong CRC-32"},
-    {"SaveFromDash", {"-dc", "-"}, "save", 0, "save.out", "stdin: warning"},
+    // The game's saves: all the data, and a warning for the CRC-32, with the
+    // warning's status 2 as gzip gives it.
+    {"SaveCombinedOptions", {"-dcf", "@save"}, "", 2, "save.out", "wrong CRC-32"},
+    {"SaveSeparateOptions", {"-d", "-c", "-f", "@save"}, "", 2, "save.out", "wrong CRC-32"},
+    {"SaveLongOptions", {"--decompress", "--stdout", "@save"}, "", 2, "save.out", "wrong CRC-32"},
+    {"SaveOptionsAfterTheFile", {"@save", "-dc"}, "", 2, "save.out", "wrong CRC-32"},
+    {"SaveFromStandardInput", {"-d"}, "save", 2, "save.out", "stdin: warning: wrong CRC-32"},
+    {"SaveFromDash", {"-dc", "-"}, "save", 2, "save.out", "stdin: warning"},
+    // A warning and an error: the error counts.
+    {"SaveThenBrokenFile", {"-dc", "@save", "@corrupt"}, "", 1, "save.out", "invalid compressed data"},
+    // Two warnings are still a warning, a good file after one too.
+    {"SaveWithTrailingGarbage", {"-dc", "@save+garbage"}, "", 2, "save.out", "trailing garbage ignored"},
+    {"SaveThenGoodFile", {"-dc", "@save", "@packed"}, "", 2, "save.out+text", "wrong CRC-32"},
     // Good gzip: no message at all.
     {"GoodGzip", {"-dc", "@packed"}, "", 0, "text", ""},
     {"GoodGzipForced", {"-dcf"}, "packed", 0, "text", ""},
@@ -193,15 +201,15 @@ TEST(GzipProgramHelp, PrintsTheUsageOnStandardOutput) {
 
 class AgainstDebianGzip : public ::testing::TestWithParam<testing::RealSave> {};
 
-TEST_P(AgainstDebianGzip, WritesTheSameBytesButSucceeds) {
+TEST_P(AgainstDebianGzip, WritesTheSameBytesButOnlyWarns) {
     TempFolder folder;
     const std::string save = (testing::RealSavesFolder() / GetParam().file).string();
     const RunResult gzip = RunProgram(folder.Path(), "gzip", {"-dc", save}, {});
     const RunResult ours = RunProgram(folder.Path(), kProgram, {"-dc", save}, {});
-    // gzip writes everything, then fails on the CRC-32.
+    // gzip writes everything, then fails on the CRC-32; ours warns of it.
     EXPECT_EQ(gzip.exitCode, 1);
     EXPECT_NE(gzip.err.find("crc error"), std::string::npos) << gzip.err;
-    EXPECT_EQ(ours.exitCode, 0) << ours.err;
+    EXPECT_EQ(ours.exitCode, 2) << ours.err;
     EXPECT_EQ(ours.out.size(), GetParam().unpackedBytes);
     EXPECT_TRUE(ours.out == gzip.out);
 }

@@ -1,6 +1,8 @@
 // The capture cycle on the real system with the real companions under Wine:
 // real saves stored packed and unpacked, an older save replaced, the errors of
-// a failed unpack, and the mended faults that need the real file system.
+// a failed unpack, files held open by another program for a moment or for
+// good, a script that ends without its sign, and the mended faults that need
+// the real file system.
 #include <windows.h>
 
 #include <gmock/gmock.h>
@@ -14,6 +16,7 @@
 #include "engine/CaptureCycle.h"
 #include "engine/CompanionUnpacker.h"
 #include "platform/Errors.h"
+#include "platform/win32/SystemText.h"
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/Win32CodePage.h"
 #include "platform/win32/Win32FileOpener.h"
@@ -183,7 +186,7 @@ TEST_F(CaptureOnWineTest, StaleTempGmNeverStandsInForAFailedUnpack) {
               (std::vector<std::string>{"Morvasket unstored save 1 (unpacked).CGM", "gzip.exe", "temp.gz"}));
 }
 
-TEST_F(CaptureOnWineTest, MissingScriptCompanionGivesTheFileOpenError) {
+TEST_F(CaptureOnWineTest, MissingScriptCompanionFailsTheScriptsStartAtOnce) {
     TempSaveFolder program;
     ASSERT_TRUE(::CopyFileA((BinFolder() + "asc2exe.tmp").c_str(), (program / "asc2exe.tmp").c_str(), FALSE));
     window.executablePath = program / "morvasket.exe";
@@ -191,12 +194,165 @@ TEST_F(CaptureOnWineTest, MissingScriptCompanionGivesTheFileOpenError) {
     PutSource(packed, "AUTOSAVE.CGM");
     StartAndSee();
 
-    const std::string message = ProcessingError<FileOpenError>();
+    const std::string message = ProcessingError<CaptureError>();
 
-    EXPECT_THAT(message, StartsWith("Cannot open file \"" + (folder / "temp.gm") + "\". "));
+    EXPECT_EQ(message, "Cannot start the unpack script \"" + (folder / "unpack.bat") + "\". " +
+                           TrimSystemText(win32::SystemErrorText(ERROR_FILE_NOT_FOUND)) + ". The save stays in \"" +
+                           (folder / "temp.gz") + "\".");
     ExpectHalted("unpacking...  ");
     EXPECT_TRUE(ReadBytes(folder / "temp.gz") == packed);
     EXPECT_EQ(window.waits, 0);
+}
+
+// A script that unpacks but does not delete itself: its process tells its
+// end, and the cycle goes on at once instead of after its 60 s limit.
+TEST_F(CaptureOnWineTest, ScriptThatEndsWithoutDeletingItselfIsNotWaitedFor) {
+    TempSaveFolder program;
+    ASSERT_TRUE(::CopyFileA((BinFolder() + "asc2exe.tmp").c_str(), (program / "asc2exe.tmp").c_str(), FALSE));
+    WriteText(program / "asc2bat.tmp", "@echo off\r\ngzip.exe -dc temp.gz > temp.gm\r\n");
+    window.executablePath = program / "morvasket.exe";
+    const Bytes packed = ReadBytes(RealSavePath("justguest_save_1.CGM"));
+    PutSource(packed, "AUTOSAVE.CGM");
+    StartAndSee();
+    const auto start = ::GetTickCount64();
+
+    cycle.OnTimerSave();
+
+    EXPECT_LT(::GetTickCount64() - start, 30000u);
+    EXPECT_EQ(cycle.State(), CaptureState::Watching);
+    EXPECT_EQ(window.lastSave, "Game 231.CGM");
+    EXPECT_TRUE(ReadBytes(folder / "Game 231.CGM") == packed);
+    EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"Game 231.CGM", "gzip.exe"}));
+}
+
+// Held open by another program (the game still writing, an antivirus, a sync
+// client) the source is moved once it is let go; the cycle meanwhile lets events run.
+TEST_F(CaptureOnWineTest, SourceHeldOpenIsMovedOnceReleased) {
+    const Bytes packed = ReadBytes(RealSavePath("codingdawn_roe.CGM"));
+    PutSource(packed, "AUTOSAVE.CGM");
+    StartAndSee();
+    win32::UniqueFile held(
+        ::CreateFileA(window.sourcePath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    window.onPump = [&](int pump) {
+        if (pump == 4) {
+            EXPECT_TRUE(::GetFileAttributesA(window.sourcePath.c_str()) != INVALID_FILE_ATTRIBUTES);
+            held.reset();
+        }
+    };
+
+    cycle.OnTimerSave();
+
+    EXPECT_FALSE(held);
+    EXPECT_EQ(cycle.State(), CaptureState::Watching);
+    EXPECT_TRUE(ReadBytes(folder / window.lastSave) == packed);
+    EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{window.lastSave, "gzip.exe"}));
+}
+
+TEST_F(CaptureOnWineTest, SourceHeldOpenForGoodHaltsWithTheSaveUnderItsOwnName) {
+    const Bytes packed = ReadBytes(RealSavePath("codingdawn_roe.CGM"));
+    PutSource(packed, "AUTOSAVE.CGM");
+    StartAndSee();
+    win32::UniqueFile held(
+        ::CreateFileA(window.sourcePath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    const auto start = ::GetTickCount64();
+
+    const std::string message = ProcessingError<CaptureError>();
+    held.reset();
+
+    EXPECT_GE(::GetTickCount64() - start, CaptureLimits::kBusyFileMs - 50);
+    EXPECT_THAT(message, StartsWith("Cannot move the source file \"" + window.sourcePath + "\" to \"" +
+                                    (folder / "temp.gz") + "\". "));
+    EXPECT_THAT(message, ::testing::EndsWith(". The save stays in \"" + window.sourcePath + "\"."));
+    EXPECT_GT(message.size(), 200u) << "no cause";
+    ExpectHalted("unpacking...  ");
+    EXPECT_GT(window.pumps, 20);
+    EXPECT_TRUE(ReadBytes(window.sourcePath) == packed);
+    EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"AUTOSAVE.CGM"});
+}
+
+// Unpacks as the companions do, then holds "temp.gm" open as an antivirus
+// does with every new file, until the test lets go.
+class HoldingUnpacker final : public SaveUnpacker {
+public:
+    win32::UniqueFile held;
+    void Unpack(const std::string& saveFolder) override {
+        WriteBytes(saveFolder + "temp.gm", Inflated(ReadBytes(saveFolder + "temp.gz")));
+        held = win32::UniqueFile(::CreateFileA((saveFolder + "temp.gm").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                               nullptr, OPEN_EXISTING, 0, nullptr));
+        EXPECT_TRUE(held);
+    }
+};
+
+TEST_F(CaptureOnWineTest, UnpackedSaveHeldOpenIsScannedOnceReleased) {
+    HoldingUnpacker holding;
+    CaptureCycle holdingCycle(window, system, files, holding, codePage);
+    const Bytes packed = ReadBytes(RealSavePath("justguest_save_1.CGM"));
+    PutSource(packed, "AUTOSAVE.CGM");
+    holdingCycle.StartClick();
+    holdingCycle.OnTimerSave();
+    std::vector<std::string> statusesWhileHeld;
+    window.onPump = [&](int pump) {
+        if (holding.held) {
+            statusesWhileHeld.push_back(window.status);
+            if (pump == 5) {
+                holding.held.reset();
+            }
+        }
+    };
+
+    holdingCycle.OnTimerSave();
+
+    EXPECT_EQ(holdingCycle.State(), CaptureState::Watching);
+    EXPECT_EQ(window.lastSave, "Game 231.CGM");
+    // The scan shows nothing of its own before it has the file.
+    EXPECT_EQ(statusesWhileHeld, std::vector<std::string>(4, "unpacking...  "));
+}
+
+TEST_F(CaptureOnWineTest, UnpackedSaveHeldOpenForGoodGivesTheFileOpenError) {
+    HoldingUnpacker holding;
+    CaptureCycle holdingCycle(window, system, files, holding, codePage);
+    const Bytes packed = ReadBytes(RealSavePath("justguest_save_1.CGM"));
+    PutSource(packed, "AUTOSAVE.CGM");
+    holdingCycle.StartClick();
+    holdingCycle.OnTimerSave();
+    const auto start = ::GetTickCount64();
+
+    const std::string message = ErrorMessageOf<FileOpenError>([&] { holdingCycle.OnTimerSave(); });
+
+    EXPECT_GE(::GetTickCount64() - start, CaptureLimits::kBusyFileMs - 50);
+    EXPECT_EQ(message, "Cannot open file \"" + (folder / "temp.gm") + "\". " +
+                           TrimSystemText(win32::SystemErrorText(ERROR_SHARING_VIOLATION)));
+    EXPECT_EQ(holdingCycle.State(), CaptureState::Halted);
+    EXPECT_EQ(window.status, "unpacking...  ");
+    EXPECT_TRUE(ReadBytes(folder / "temp.gz") == packed);
+}
+
+// Characters that cmd reads in a folder name change nothing: the script is
+// started in the folder, not by a command line that names it.
+TEST(CaptureInOddFolderTest, StoresTheSaveInAFolderNamedWithCmdsSpecialCharacters) {
+    TempSaveFolder folder("save 100% & ^ !x! (y) %PATH%");
+    HeadlessWindow window;
+    window.executablePath = BinFolder() + "morvasket.exe";
+    window.prefix = "Game";
+    win32::Win32SystemOps system;
+    win32::Win32FileOpener files;
+    win32::Win32CodePage codePage;
+    CompanionUnpacker unpacker(window, system, codePage);
+    CaptureCycle cycle(window, system, files, unpacker, codePage);
+    const Bytes packed = ReadBytes(RealSavePath("codingdawn_AUTOSAVE.GM1"));
+    WriteBytes(folder / "AUTOSAVE.GM1", packed);
+    window.sourcePath = folder / "AUTOSAVE.GM1";
+
+    cycle.StartClick();
+    cycle.OnTimerSave();
+    cycle.OnTimerSave();
+
+    EXPECT_EQ(cycle.State(), CaptureState::Watching);
+    EXPECT_EQ(window.lastSave, "Game 116.GM1");
+    EXPECT_TRUE(ReadBytes(folder / "Game 116.GM1") == packed);
+    EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"Game 116.GM1", "gzip.exe"}));
 }
 
 TEST_F(CaptureOnWineTest, SourceThatVanishedBeforeProcessingGivesTheFileOpenError) {
@@ -229,8 +385,8 @@ TEST_P(CaptureBadPrefixTest, FailsTheStoreCleanly) {
     EXPECT_EQ(window.status, "result saving...  ");
     EXPECT_EQ(window.lastSave, "No info");
     EXPECT_TRUE(ReadBytes(folder / "temp.gm") == Inflated(packed));
-    EXPECT_TRUE(ReadBytes(folder / "temp.gz") == packed);
-    EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"gzip.exe", "temp.gm", "temp.gz"}));
+    // The packed form went before the store, so no copy of the save is left twice.
+    EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"gzip.exe", "temp.gm"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Prefixes, CaptureBadPrefixTest, ::testing::Values("Game?", "Game*", "Game|"),

@@ -1,12 +1,15 @@
 // The capture cycle's system operations on the real file system under Wine:
 // what counts as an existing file, renames that never replace and renames that
-// replace in one step, the outcomes of failures, and the run of a script by its
-// full path in its working folder.
+// replace in one step, the outcomes of failures, the run of a script by cmd.exe
+// in its own folder whatever that folder's name, the script's end, and the
+// removal of a download mark.
 #include <windows.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "CaptureWineSupport.h"
+#include "platform/win32/SystemText.h"
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/Win32SystemOps.h"
 
@@ -165,7 +168,129 @@ TEST_F(CaptureSystemOpsTest, ScriptRunsByItsFullPathInItsWorkingFolder) {
 TEST_F(CaptureSystemOpsTest, ScriptThatIsNotThereFailsToStart) {
     const FileOpResult result = system.RunScript(folder / "unpack.bat", folder.Path());
     EXPECT_EQ(result.outcome, Outcome::Failed);
-    EXPECT_FALSE(result.systemText.empty());
+    EXPECT_EQ(result.systemText, win32::SystemErrorText(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(system.ScriptHasEnded()) << "no script was started";
+}
+
+// Waits until the script last started has ended; false when it did not within 30 s.
+bool WaitForScriptEnd(win32::Win32SystemOps& system) {
+    for (int pass = 0; pass < 1500 && !system.ScriptHasEnded(); ++pass) {
+        ::Sleep(20);
+    }
+    return system.ScriptHasEnded();
+}
+
+// The save folder's name is not on cmd's command line, so none of its
+// characters changes what cmd runs: the script runs in that very folder.
+class ScriptInOddFolderTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ScriptInOddFolderTest, RunsInThatFolder) {
+    TempSaveFolder folder(GetParam());
+    ASSERT_NE(::GetFileAttributesA(folder.Path().c_str()), INVALID_FILE_ATTRIBUTES) << folder.Path();
+    win32::Win32SystemOps system;
+    WriteText(folder / "unpack.bat", "@echo off\r\necho ran> ran.txt\r\n");
+    // A script of that name where cmd would look if it left the folder.
+    TempSaveFolder current;
+    WriteText(current / "unpack.bat", "@echo off\r\necho ran> decoy-ran.txt\r\n");
+    char oldFolder[MAX_PATH];
+    ::GetCurrentDirectoryA(MAX_PATH, oldFolder);
+    ASSERT_TRUE(::SetCurrentDirectoryA(current.Path().c_str()));
+
+    const FileOpResult result = system.RunScript(folder / "unpack.bat", folder.Path());
+    const bool ended = WaitForScriptEnd(system);
+
+    ::SetCurrentDirectoryA(oldFolder);
+    ASSERT_TRUE(result.Succeeded()) << result.systemText;
+    ASSERT_TRUE(ended) << "the script did not end";
+    EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"ran.txt", "unpack.bat"}));
+    EXPECT_EQ(current.FileNames(), std::vector<std::string>{"unpack.bat"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ScriptInOddFolderTest,
+                         ::testing::Values("plain", "with blanks", "100% sure", "%PATH%", "a & b", "x ^ y",
+                                           "bang! !PATH!", "(paren) ;,=", "quote's"),
+                         [](const auto& info) { return "Name" + std::to_string(info.index); });
+
+TEST_F(CaptureSystemOpsTest, ScriptEndIsToldByItsProcess) {
+    // The script waits for a sign of the test, then leaves one of its own and
+    // ends without deleting itself.
+    WriteText(folder / "unpack.bat",
+              "@echo off\r\n:wait\r\nif not exist go.txt goto wait\r\necho done> done.txt\r\n");
+    EXPECT_FALSE(system.ScriptHasEnded());
+
+    ASSERT_TRUE(system.RunScript(folder / "unpack.bat", folder.Path()).Succeeded());
+    ::Sleep(300);
+    EXPECT_FALSE(system.ScriptHasEnded());
+    EXPECT_FALSE(system.FileExists(folder / "done.txt"));
+    WriteText(folder / "go.txt", "go");
+
+    ASSERT_TRUE(WaitForScriptEnd(system));
+    EXPECT_TRUE(system.FileExists(folder / "done.txt"));
+    EXPECT_TRUE(system.FileExists(folder / "unpack.bat"));
+}
+
+TEST_F(CaptureSystemOpsTest, ScriptOutsideItsWorkingFolderIsNotStarted) {
+    TempSaveFolder other;
+    WriteText(folder / "unpack.bat", "@echo off\r\necho ran> ran.txt\r\n");
+
+    const FileOpResult result = system.RunScript(folder / "unpack.bat", other.Path());
+
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_THAT(result.systemText, ::testing::HasSubstr("does not lie in its working folder"));
+    ::Sleep(500);
+    EXPECT_FALSE(system.FileExists(folder / "ran.txt"));
+    EXPECT_FALSE(system.FileExists(other / "ran.txt"));
+}
+
+// cmd.exe takes no network folder for its working folder: it would look for
+// the script in the Windows folder instead.
+TEST_F(CaptureSystemOpsTest, ScriptInANetworkFolderIsRefusedWithTheReason) {
+    const FileOpResult result =
+        system.RunScript("\\\\server\\games\\Heroes3\\unpack.bat", "\\\\server\\games\\Heroes3\\");
+
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_THAT(result.systemText, ::testing::HasSubstr("network folder"));
+    EXPECT_THAT(result.systemText, ::testing::HasSubstr("\\\\server\\games\\Heroes3\\"));
+}
+
+struct CommandLineCase {
+    const char* scriptName;
+    const char* commandLine;  // "" when the name is refused
+};
+
+class ScriptCommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(ScriptCommandLineTest, NamesOnlyThePlainScriptName) {
+    EXPECT_EQ(win32::ScriptCommandLine("C:\\windows\\system32\\cmd.exe", GetParam().scriptName),
+              GetParam().commandLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ScriptCommandLineTest,
+    ::testing::Values(CommandLineCase{"unpack.bat", "\"C:\\windows\\system32\\cmd.exe\" /d /c .\\unpack.bat"},
+                      CommandLineCase{"Unpack_2-b.cmd", "\"C:\\windows\\system32\\cmd.exe\" /d /c .\\Unpack_2-b.cmd"},
+                      CommandLineCase{"", ""}, CommandLineCase{"un pack.bat", ""}, CommandLineCase{"a&b.bat", ""},
+                      CommandLineCase{"%x%.bat", ""}, CommandLineCase{"a^b.bat", ""}, CommandLineCase{"x!.bat", ""},
+                      CommandLineCase{"..\\unpack.bat", ""}, CommandLineCase{"\"unpack.bat", ""}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// The mark of a downloaded file is a stream of its own, which Wine keeps too.
+TEST_F(CaptureSystemOpsTest, DownloadMarkIsRemovedAndItsAbsenceIsNoFailure) {
+    WriteText(folder / "gzip.exe", "program");
+    const std::string mark = folder / "gzip.exe:Zone.Identifier";
+    WriteText(mark, "[ZoneTransfer]\r\nZoneId=3\r\n");
+    ASSERT_NE(::GetFileAttributesA(mark.c_str()), INVALID_FILE_ATTRIBUTES) << "no stream written";
+
+    EXPECT_TRUE(system.RemoveDownloadMark(folder / "gzip.exe").Succeeded());
+
+    const win32::UniqueFile stream(
+        ::CreateFileA(mark.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_FALSE(stream) << "the mark is still there";
+    EXPECT_EQ(Text("gzip.exe"), "program");
+    EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"gzip.exe"});
+    // No mark, or no file: nothing to remove.
+    EXPECT_TRUE(system.RemoveDownloadMark(folder / "gzip.exe").Succeeded());
+    EXPECT_TRUE(system.RemoveDownloadMark(folder / "unpack.bat").Succeeded());
 }
 
 // A script path without a folder (a source path with none) is still run by

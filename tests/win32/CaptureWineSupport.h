@@ -41,14 +41,16 @@ inline std::string RealSavePath(const std::string& name) {
 // The build's output folder, with its trailing separator: the program and both companions land there.
 inline std::string BinFolder() { return WindowsPath(MORVASKET_BIN_DIR) + "\\"; }
 
-// A fresh, empty folder in the temp folder, removed with what it holds at the end.
+// A fresh, empty folder in the temp folder, removed with what it holds at the
+// end. Its name starts with `label`, which may hold any character a folder
+// name can.
 class TempSaveFolder {
 public:
-    TempSaveFolder() {
+    explicit TempSaveFolder(const std::string& label = "morvasket-capture") {
         char temp[MAX_PATH];
         ::GetTempPathA(MAX_PATH, temp);
         static int counter = 0;
-        path_ = std::string(temp) + "morvasket-capture-" + std::to_string(::GetCurrentProcessId()) + "-" +
+        path_ = std::string(temp) + label + "-" + std::to_string(::GetCurrentProcessId()) + "-" +
                 std::to_string(++counter) + "\\";
         ::CreateDirectoryA(path_.c_str(), nullptr);
     }

@@ -1,5 +1,6 @@
-// The exclusive file reader under Wine: reads, the file-open error's text, and
-// that no other open succeeds while the program holds the file.
+// The exclusive file reader under Wine: reads, the file-open error's text,
+// that no other open succeeds while the program holds the file, and that a
+// file held open elsewhere fails as in use.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,30 @@ TEST(Win32FileOpener, ReadsAtOffsetsAndStopsAtTheEnd) {
     ::DeleteFileA(path.c_str());
 }
 
+// A file another process holds open fails as in use, so the cycle may try
+// again; once it is let go, the open succeeds.
+TEST(Win32FileOpener, FileHeldOpenElsewhereFailsAsInUse) {
+    const std::string path = TempFolder() + "morvasket-opener-held.gm";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "unpacked save";
+    }
+    Win32FileOpener opener;
+    HANDLE held = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    try {
+        opener.OpenExclusive(path);
+        ADD_FAILURE() << "no error";
+    } catch (const FileOpenError& e) {
+        EXPECT_TRUE(e.InUse()) << e.what();
+        EXPECT_EQ(e.Path(), path);
+    }
+    ::CloseHandle(held);
+    EXPECT_EQ(opener.OpenExclusive(path)->Size(), 13u);
+    ::DeleteFileA(path.c_str());
+}
+
 TEST(Win32FileOpener, MissingFileGivesTheFileOpenMessage) {
     const std::string path = TempFolder() + "morvasket-no-such-file.gm";
     Win32FileOpener opener;
@@ -59,6 +84,7 @@ TEST(Win32FileOpener, MissingFileGivesTheFileOpenMessage) {
         EXPECT_NE(last, '.');
         EXPECT_NE(last, ' ');
         EXPECT_NE(last, '\n');
+        EXPECT_FALSE(e.InUse()) << "a missing file is not one held open";
     }
 }
 

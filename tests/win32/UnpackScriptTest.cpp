@@ -1,7 +1,8 @@
 // The unpack script and the gzip companion under Wine, started the way the
-// capture cycle starts them: copied into a save folder whose name holds blanks,
-// run hidden through ShellExecuteA by the script's full path, and watched
-// until "unpack.bat" is gone.
+// capture cycle starts them: copied into a save folder whose name holds blanks
+// and characters that cmd reads, run hidden by the system's cmd.exe in that
+// folder, and watched until "unpack.bat" is gone. A stand-in for the companion
+// shows which of its exit statuses count as an unpack.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -17,6 +18,7 @@
 
 #include "Gunzip.h"
 #include "WinePaths.h"
+#include "platform/win32/Win32SystemOps.h"
 #include "unit/GzipTestSupport.h"
 
 namespace morvasket::gzip {
@@ -98,9 +100,12 @@ struct ScriptCase {
     std::optional<Bytes> (*tempGz)();  // the save in temp.gz; none for a missing one
     bool withGzip;                     // gzip.exe beside the script
     bool staleScratch;                 // a temp.gzp left from before
-    bool runElsewhere;                 // the working folder is another folder, holding a decoy
+    bool runElsewhere;                 // started through the shell in another folder, which holds a decoy
     const char* folderName = "unpack test";
+    std::optional<int> standInStatus = std::nullopt;  // gzip.exe is the stand-in, ending with this status
 };
+
+constexpr char kStandInOutput[] = "stand-in output";
 
 void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 
@@ -119,6 +124,16 @@ const ScriptCase kCases[] = {
     // goes by the working folder, which the program sets to the save folder.
     {"FolderNameWithPerCentSign", [] { return std::optional(RealSave(false)); }, true, false, false,
      "unpack 100% test"},
+    {"FolderNameWithCaretAndVariables", [] { return std::optional(RealSave(false)); }, true, false, false,
+     "unpack ^ %PATH% !PATH! test"},
+    // gzip's exit statuses: 0 done, 2 a warning with the data unpacked whole;
+    // 1, any other and the negative status of a crash are failures.
+    {"CompanionDone", [] { return std::optional(RealSave(false)); }, true, false, false, "status test", 0},
+    {"CompanionWarning", [] { return std::optional(RealSave(false)); }, true, false, false, "status test", 2},
+    {"CompanionError", [] { return std::optional(RealSave(false)); }, true, false, false, "status test", 1},
+    {"CompanionStatus3", [] { return std::optional(RealSave(false)); }, true, false, false, "status test", 3},
+    {"CompanionCrash", [] { return std::optional(RealSave(false)); }, true, false, false, "status test",
+     -1073741819},
 };
 
 // What temp.gm must hold: the inflated save, a save that is not gzip as it
@@ -126,6 +141,10 @@ const ScriptCase kCases[] = {
 std::optional<Bytes> ExpectedTempGm(const ScriptCase& c, const std::optional<Bytes>& tempGz) {
     if (!tempGz || !c.withGzip) {
         return std::nullopt;
+    }
+    if (c.standInStatus) {
+        return *c.standInStatus == 0 || *c.standInStatus == 2 ? std::optional(testing::BytesOf(kStandInOutput))
+                                                              : std::nullopt;
     }
     if (tempGz->size() < 2 || (*tempGz)[0] != 0x1f || (*tempGz)[1] != 0x8b) {
         return tempGz;
@@ -147,8 +166,12 @@ TEST_P(UnpackScript, KeepsTheCompanionContract) {
 
     ASSERT_TRUE(::CopyFileA((bin + "asc2bat.tmp").c_str(), (folder / "unpack.bat").string().c_str(), FALSE));
     if (c.withGzip) {
-        ASSERT_TRUE(::CopyFileA((bin + "asc2exe.tmp").c_str(), (folder / "gzip.exe").string().c_str(), FALSE));
+        const std::string gzip = c.standInStatus ? "morvasket-gzip-standin.exe" : "asc2exe.tmp";
+        ASSERT_TRUE(::CopyFileA((bin + gzip).c_str(), (folder / "gzip.exe").string().c_str(), FALSE));
     }
+    // The script's processes inherit the test's environment.
+    ::SetEnvironmentVariableA("MORVASKET_STANDIN_STATUS",
+                              c.standInStatus ? std::to_string(*c.standInStatus).c_str() : nullptr);
     const std::optional<Bytes> tempGz = c.tempGz();
     if (tempGz) {
         testing::WriteBytes(folder / "temp.gz", *tempGz);
@@ -162,20 +185,32 @@ TEST_P(UnpackScript, KeepsTheCompanionContract) {
     ASSERT_TRUE(::CopyFileA((bin + "asc2exe.tmp").c_str(), (elsewhere / "gzip.exe").string().c_str(), FALSE));
 
     const std::string script = (folder / "unpack.bat").string();
-    const std::string workingFolder = (c.runElsewhere ? elsewhere : folder).Path().string();
     {
         // The test's own current folder is neither of them.
         ScratchFolder current("current");
         CurrentFolder inside(current.Path());
         const auto started = std::chrono::steady_clock::now();
-        const auto result = reinterpret_cast<INT_PTR>(
-            ::ShellExecuteA(nullptr, "open", script.c_str(), nullptr, workingFolder.c_str(), SW_HIDE));
-        ASSERT_GT(result, 32) << "ShellExecuteA failed with " << result;
-        while (Exists(script) && std::chrono::steady_clock::now() - started < kScriptLimit) {
+        morvasket::win32::Win32SystemOps system;
+        if (c.runElsewhere) {
+            // Through the shell, which takes any working folder: the script
+            // goes by its own folder all the same.
+            const auto result = reinterpret_cast<INT_PTR>(::ShellExecuteA(
+                nullptr, "open", script.c_str(), nullptr, elsewhere.Path().string().c_str(), SW_HIDE));
+            ASSERT_GT(result, 32) << "ShellExecuteA failed with " << result;
+        } else {
+            const auto result = system.RunScript(script, folder.Path().string() + "\\");
+            ASSERT_TRUE(result.Succeeded()) << result.systemText;
+        }
+        while (Exists(script) && !system.ScriptHasEnded() &&
+               std::chrono::steady_clock::now() - started < kScriptLimit) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        ASSERT_FALSE(Exists(script)) << "unpack.bat still there after " << kScriptLimit.count() << " s";
+        for (int pass = 0; pass < 100 && Exists(script); ++pass) {  // its last act may be a moment behind
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_FALSE(Exists(script)) << "unpack.bat still there";
     }
+    ::SetEnvironmentVariableA("MORVASKET_STANDIN_STATUS", nullptr);
 
     const std::optional<Bytes> expected = ExpectedTempGm(c, tempGz);
     if (expected) {
@@ -194,6 +229,7 @@ TEST_P(UnpackScript, KeepsTheCompanionContract) {
     EXPECT_FALSE(Exists(folder / "temp.gzp"));
     EXPECT_EQ(Exists(folder / "gzip.exe"), c.withGzip);
     EXPECT_FALSE(Exists(elsewhere / "temp.gm"));
+    EXPECT_FALSE(Exists(elsewhere / "unpack.bat"));
     EXPECT_TRUE(testing::ReadBytes(elsewhere / "temp.gz") == decoy);
 }
 
@@ -210,7 +246,8 @@ TEST(GzipCompanionUnderWine, UnpacksARealSaveToStandardOutputInBinary) {
     const std::string bin = morvasket::testing::WindowsPath(MORVASKET_BIN_DIR) + "\\";
     const std::string command = "\"\"" + bin + "asc2exe.tmp\" -dc \"" + (folder / "temp.gz").string() + "\" > \"" +
                                 (folder / "out.gm").string() + "\" 2> \"" + (folder / "err.txt").string() + "\"\"";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    // Every real save has a wrong CRC-32: all the data, and the warning's status 2.
+    EXPECT_EQ(std::system(command.c_str()), 2);
     EXPECT_TRUE(testing::ReadBytes(folder / "out.gm") == expected);
     const Bytes err = testing::ReadBytes(folder / "err.txt");
     EXPECT_NE(std::string(err.begin(), err.end()).find("wrong CRC-32"), std::string::npos);

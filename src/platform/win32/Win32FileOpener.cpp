@@ -43,7 +43,11 @@ private:
 std::unique_ptr<ReadOnlyFile> Win32FileOpener::OpenExclusive(const std::string& path) {
     UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
-        throw FileOpenError(path, SystemErrorText(::GetLastError()));
+        const DWORD code = ::GetLastError();
+        // Another process has the file open (with no sharing at all, this
+        // open fails whenever anyone else holds it); it may let go soon.
+        const bool inUse = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+        throw FileOpenError(path, SystemErrorText(code), inUse);
     }
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.get(), &size)) {

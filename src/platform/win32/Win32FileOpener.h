@@ -1,5 +1,6 @@
 // Opens a file for reading with no sharing (CreateFileA, share mode 0), so no
-// other process can open it while the program reads it.
+// other process can open it while the program reads it. A file that another
+// process holds open fails as in use.
 #pragma once
 
 #include "platform/ReadOnlyFile.h"

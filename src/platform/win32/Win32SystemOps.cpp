@@ -1,23 +1,19 @@
 // FindFirstFileA, DeleteFileA, MoveFileA, MoveFileExA, CopyFileA and
-// ShellExecuteA, each failure turned into an outcome with the system's text.
+// CreateProcessA of cmd.exe, each failure turned into an outcome with the
+// system's text.
 #include "platform/win32/Win32SystemOps.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/win32/SystemText.h"
-#include "platform/win32/UniqueHandle.h"
 
 namespace morvasket::win32 {
 namespace {
 
-FileOpResult Outcome(BOOL succeeded) {
-    if (succeeded) {
-        return {};
-    }
-    const DWORD code = ::GetLastError();
+FileOpResult OutcomeOf(DWORD code) {
     FileOpResult result;
     switch (code) {
     case ERROR_SHARING_VIOLATION:
@@ -39,7 +35,36 @@ FileOpResult Outcome(BOOL succeeded) {
     return result;
 }
 
+FileOpResult Outcome(BOOL succeeded) { return succeeded ? FileOpResult{} : OutcomeOf(::GetLastError()); }
+
+FileOpResult Failure(const std::string& text) { return {FileOpResult::Outcome::Failed, text}; }
+
+// The full path of `path`, through GetFullPathNameA; empty when there is none.
+std::string FullPath(const std::string& path, DWORD& error) {
+    char full[MAX_PATH];
+    const DWORD length = ::GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+    if (length == 0 || length >= MAX_PATH) {
+        error = length == 0 ? ::GetLastError() : ERROR_FILENAME_EXCED_RANGE;
+        return {};
+    }
+    return std::string(full, length);
+}
+
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+               c == '-';
+    });
+}
+
 }  // namespace
+
+std::string ScriptCommandLine(const std::string& interpreterPath, const std::string& scriptName) {
+    if (!IsPlainName(scriptName)) {
+        return {};
+    }
+    return "\"" + interpreterPath + "\" /d /c .\\" + scriptName;
+}
 
 bool Win32SystemOps::FileExists(const std::string& path) {
     // FindFirstFileA would take "*" and "?" as wildcards and find some other file.
@@ -65,31 +90,77 @@ FileOpResult Win32SystemOps::CopyReplacing(const std::string& from, const std::s
     return Outcome(::CopyFileA(from.c_str(), to.c_str(), FALSE));
 }
 
+// The script is started by cmd.exe of the system folder itself, not through
+// the shell: the shell would check the zone of a script unpacked from a
+// downloaded zip and could hold it behind a security prompt, and it would
+// look up which program opens ".bat" files. No handle is inherited; the
+// script's window is hidden, and its console has none.
 FileOpResult Win32SystemOps::RunScript(const std::string& scriptPath, const std::string& workingFolder) {
-    // Always by its full path: a relative one (a source path with no folder)
-    // would let the shell's search find another script of that name.
-    char fullPath[MAX_PATH];
-    const DWORD length = ::GetFullPathNameA(scriptPath.c_str(), MAX_PATH, fullPath, nullptr);
-    if (length == 0 || length >= MAX_PATH) {
-        FileOpResult result;
-        result.outcome = FileOpResult::Outcome::Failed;
-        result.systemText = SystemErrorText(length == 0 ? ::GetLastError() : ERROR_FILENAME_EXCED_RANGE);
-        return result;
+    script_.reset();
+    // Full paths: a script path without a folder (a source path without one)
+    // stands for the current folder, never for a search.
+    DWORD error = 0;
+    const std::string script = FullPath(scriptPath, error);
+    if (script.empty()) {
+        return OutcomeOf(error);
     }
-    const HINSTANCE started = ::ShellExecuteA(nullptr, "open", fullPath, nullptr,
-                                              workingFolder.empty() ? nullptr : workingFolder.c_str(), SW_HIDE);
-    // Values above 32 mean success. The value itself is a code of the shell's
-    // own; the reason is in the thread's last error.
-    const auto code = reinterpret_cast<INT_PTR>(started);
-    if (code > 32) {
+    std::string folder = FullPath(workingFolder.empty() ? "." : workingFolder, error);
+    if (folder.empty()) {
+        return OutcomeOf(error);
+    }
+    if (folder.back() != '\\') {
+        folder += '\\';
+    }
+    const std::string name = script.substr(script.find_last_of('\\') + 1);
+    if (script != folder + name) {
+        return Failure("The script " + script + " does not lie in its working folder " + folder);
+    }
+    const std::string interpreter = [] {
+        char system[MAX_PATH];
+        const UINT length = ::GetSystemDirectoryA(system, MAX_PATH);
+        return length == 0 || length >= MAX_PATH ? std::string() : std::string(system, length) + "\\cmd.exe";
+    }();
+    std::string commandLine = ScriptCommandLine(interpreter, name);
+    if (interpreter.empty() || commandLine.empty()) {
+        return Failure("The script " + script + " cannot be started by the system's cmd.exe");
+    }
+    // cmd.exe runs in no network folder (\\server\share): it would go to the
+    // Windows folder instead and look for the script there.
+    if (folder.rfind("\\\\", 0) == 0) {
+        return Failure("The system's cmd.exe runs no script in a network folder such as " + folder +
+                       "; keep the save file on a local drive or a drive letter mapped to the network folder");
+    }
+    // cmd.exe would start all the same and end at once with a message no one sees.
+    if (!FileExists(script)) {
+        return OutcomeOf(ERROR_FILE_NOT_FOUND);
+    }
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessA(interpreter.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                          folder.c_str(), &startup, &process)) {
+        return OutcomeOf(::GetLastError());
+    }
+    const UniqueProcess thread(process.hThread);
+    script_.reset(process.hProcess);
+    return {};
+}
+
+bool Win32SystemOps::ScriptHasEnded() { return script_ && ::WaitForSingleObject(script_.get(), 0) == WAIT_OBJECT_0; }
+
+FileOpResult Win32SystemOps::RemoveDownloadMark(const std::string& path) {
+    if (::DeleteFileA((path + ":Zone.Identifier").c_str())) {
         return {};
     }
-    const DWORD error = ::GetLastError();
-    FileOpResult result;
-    result.outcome = FileOpResult::Outcome::Failed;
-    result.systemText = error != 0 ? SystemErrorText(error)
-                                   : "The script could not be started (shell code " + std::to_string(code) + ")";
-    return result;
+    const DWORD code = ::GetLastError();
+    // No mark there, or a file system without streams (FAT): nothing to remove.
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME) {
+        return {};
+    }
+    return OutcomeOf(code);
 }
 
 std::uint64_t Win32SystemOps::MonotonicMs() { return ::GetTickCount64(); }

@@ -1,8 +1,11 @@
-// The capture cycle's system operations over the Win32 file and shell calls,
-// in the ANSI code page, as the program's paths are.
+// The capture cycle's system operations over the Win32 file and process
+// calls, in the ANSI code page, as the program's paths are.
 #pragma once
 
+#include <string>
+
 #include "platform/SystemOps.h"
+#include "platform/win32/UniqueHandle.h"
 
 namespace morvasket::win32 {
 
@@ -13,9 +16,26 @@ public:
     FileOpResult RenameFile(const std::string& from, const std::string& to) override;
     FileOpResult RenameReplacing(const std::string& from, const std::string& to) override;
     FileOpResult CopyReplacing(const std::string& from, const std::string& to) override;
+    // Runs the script with the system's own cmd.exe, hidden, in the script's
+    // folder; see ScriptCommandLine.
     FileOpResult RunScript(const std::string& scriptPath, const std::string& workingFolder) override;
+    // Whether the cmd.exe of the last script started has ended.
+    bool ScriptHasEnded() override;
+    // Deletes the file's "Zone.Identifier" stream.
+    FileOpResult RemoveDownloadMark(const std::string& path) override;
     std::uint64_t MonotonicMs() override;
     void Pause(unsigned milliseconds) override;
+
+private:
+    UniqueProcess script_;
 };
+
+// The command line that runs the script `scriptName` of cmd's working folder:
+// the quoted path of cmd.exe, "/d" (no AutoRun command from the registry,
+// which could change the folder or do anything else first), "/c" and
+// ".\<scriptName>". The save folder's name is not part of it, so no character
+// of it ("%", "&", "^", "!", blanks) can change what cmd does; the name must
+// be plain (letters, digits, ".", "_", "-"), or none is given.
+std::string ScriptCommandLine(const std::string& interpreterPath, const std::string& scriptName);
 
 }  // namespace morvasket::win32

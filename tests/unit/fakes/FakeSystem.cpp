@@ -44,7 +44,17 @@ std::string FakeSystem::Key(const std::string& path) {
     return key;
 }
 
-void FakeSystem::Log(const std::string& line) { log_->push_back(line); }
+void FakeSystem::Log(const std::string& line) {
+    if (operationsBeforeKill == 0) {
+        operationsBeforeKill = -1;
+        throw ProcessKilled{};
+    }
+    if (operationsBeforeKill > 0) {
+        --operationsBeforeKill;
+    }
+    ++operations;
+    log_->push_back(line);
+}
 
 void FakeSystem::PutFile(const std::string& path, const std::string& content) {
     auto& file = files_[Key(path)];
@@ -110,11 +120,30 @@ void FakeSystem::EndScript() {
         return;
     }
     scriptRunning_ = false;
+    scriptEnded_ = true;
     const std::string packed = scriptFolder_ + "temp.gz";
-    if (scriptEnding == ScriptEnding::Unpacks && HasFile(packed)) {
+    if (scriptEnding != ScriptEnding::FailsToUnpack && HasFile(packed)) {
         PutFile(scriptFolder_ + "temp.gm", unpack(ContentOf(packed)));
     }
-    files_.erase(Key(scriptPath_));
+    if (scriptEnding != ScriptEnding::UnpacksButStays) {
+        files_.erase(Key(scriptPath_));
+    }
+}
+
+void FakeSystem::FinishOrphanScript() {
+    if (scriptRunning_) {
+        EndScript();
+    }
+}
+
+bool FakeSystem::ScriptHasEnded() {
+    Log("script ended?");
+    return tellsScriptEnd && scriptEnded_;
+}
+
+FileOpResult FakeSystem::RemoveDownloadMark(const std::string& path) {
+    Log("unmark: " + path);
+    return HasFile(path) ? FileOpResult{} : Fail(FileOpResult::Outcome::Failed, kNotFoundText);
 }
 
 FileOpResult FakeSystem::RemoveFile(const std::string& path) {
@@ -184,8 +213,13 @@ FileOpResult FakeSystem::CopyReplacing(const std::string& from, const std::strin
 
 FileOpResult FakeSystem::RunScript(const std::string& scriptPath, const std::string& workingFolder) {
     Log("run: " + scriptPath + " in " + workingFolder);
+    scriptRunning_ = false;
+    scriptEnded_ = false;
     if (!HasFile(scriptPath)) {
         return Fail(FileOpResult::Outcome::Failed, kNotFoundText);
+    }
+    if (!scriptStartFailure.empty()) {
+        return {FileOpResult::Outcome::Failed, scriptStartFailure};
     }
     ++scriptRuns;
     scriptRunning_ = true;
@@ -205,6 +239,9 @@ std::unique_ptr<ReadOnlyFile> FakeSystem::OpenExclusive(const std::string& path)
     const auto it = files_.find(Key(path));
     if (it == files_.end()) {
         throw FileOpenError(path, kNotFoundText);
+    }
+    if (TakeHeldOpen(path)) {
+        throw FileOpenError(path, kInUseText, true);
     }
     return std::make_unique<MemoryFile>(it->second.content);
 }

@@ -36,15 +36,21 @@ public:
     // The bare names of the files in `folder` (with its trailing "\"), sorted.
     std::vector<std::string> FileNamesIn(const std::string& folder) const;
 
-    // Another process holds `path` open: deleting it, renaming it or renaming
-    // over it fails with InUse the next `times` times (-1: for good).
+    // Another process holds `path` open: deleting it, renaming it, renaming
+    // over it or opening it fails as in use the next `times` times (-1: for good).
     void HoldOpen(const std::string& path, int times = -1);
 
     // How the script ends once started: it writes "temp.gm" from "temp.gz"
     // through `unpack` and deletes itself; deletes itself without writing
-    // anything; or never ends.
-    enum class ScriptEnding { Unpacks, FailsToUnpack, NeverEnds };
+    // anything; writes "temp.gm" and ends, but its delete of itself fails; or
+    // never ends.
+    enum class ScriptEnding { Unpacks, FailsToUnpack, UnpacksButStays, NeverEnds };
     ScriptEnding scriptEnding = ScriptEnding::Unpacks;
+    // Whether ScriptHasEnded tells the script's end, as a system that holds the
+    // script's process does.
+    bool tellsScriptEnd = true;
+    // The system's text for a start that fails although the script is there.
+    std::string scriptStartFailure;
     // Existence tests of the running script that still find it before it ends.
     int scriptPolls = 2;
     std::function<std::string(const std::string&)> unpack = [](const std::string& packed) {
@@ -59,12 +65,24 @@ public:
 
     std::vector<std::string> ownLog;
 
+    // The program is ended from outside: the operation that would come after
+    // `operations` more of them throws ProcessKilled instead of running (-1: never).
+    struct ProcessKilled {};
+    int operationsBeforeKill = -1;
+    // Operations done since the fake was made; a count for choosing kill points.
+    int operations = 0;
+    // A script that was running when its program was ended goes on to its end,
+    // as the real one does.
+    void FinishOrphanScript();
+
     bool FileExists(const std::string& path) override;
     FileOpResult RemoveFile(const std::string& path) override;
     FileOpResult RenameFile(const std::string& from, const std::string& to) override;
     FileOpResult RenameReplacing(const std::string& from, const std::string& to) override;
     FileOpResult CopyReplacing(const std::string& from, const std::string& to) override;
     FileOpResult RunScript(const std::string& scriptPath, const std::string& workingFolder) override;
+    bool ScriptHasEnded() override;
+    FileOpResult RemoveDownloadMark(const std::string& path) override;
     std::uint64_t MonotonicMs() override { return now; }
     void Pause(unsigned milliseconds) override;
     std::unique_ptr<ReadOnlyFile> OpenExclusive(const std::string& path) override;
@@ -76,6 +94,7 @@ private:
     };
 
     static std::string Key(const std::string& path);
+    // Logs one operation; throws ProcessKilled when the kill comes before it.
     void Log(const std::string& line);
     bool TakeHeldOpen(const std::string& path);
     void EndScript();
@@ -86,6 +105,7 @@ private:
     std::map<std::string, int> heldOpen_;
 
     bool scriptRunning_ = false;
+    bool scriptEnded_ = false;
     std::string scriptPath_;
     std::string scriptFolder_;
     int scriptPollsLeft_ = 0;
