@@ -35,7 +35,9 @@ std::string FolderPart(const std::string& path, const CodePage& codePage) {
 }
 
 std::string SourceExtension(const std::string& path, const CodePage& codePage) {
-    const auto last = LastDelimiter(path, "." + std::string(codePage.FolderSeparators()), codePage);
+    std::string delimiters(codePage.FolderSeparators());
+    delimiters += '.';
+    const auto last = LastDelimiter(path, delimiters, codePage);
     if (last == std::string::npos || path[last] != '.') {
         return std::string();
     }
