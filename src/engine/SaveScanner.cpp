@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/EventPacer.h"
 #include "engine/GameDate.h"
 #include "engine/SaveStream.h"
 
@@ -51,8 +52,12 @@ MarkerFinds ScanForMarkers(SaveStream& stream, CaptureFrontEnd& frontEnd) {
     MarkerFinds finds;
     std::uint64_t windowStart = 0;
     frontEnd.SetStatusText("searching for player...  ");
+    // Events run before a window only when their interval has passed, and
+    // always right after a status text: a pump for each of the many windows
+    // would cost far more than the scan itself.
+    EventPacer events(frontEnd);
     do {
-        frontEnd.ProcessPendingEvents();
+        events.RunIfDue();
         stream.Seek(windowStart);
         const std::string text = ReadWindow(stream);
         const std::string_view view(text);
@@ -61,7 +66,7 @@ MarkerFinds ScanForMarkers(SaveStream& stream, CaptureFrontEnd& frontEnd) {
             finds.playerTags = " [" + std::to_string(player + 1) + "]" + finds.playerTags;
             windowStart += kAdvanceAfterPlayer;
             frontEnd.SetStatusText("searching for game date...  ");
-            frontEnd.ProcessPendingEvents();
+            events.RunNow();
         } else if (const auto j = view.find(DateMarker()); j != std::string_view::npos) {
             const std::uint64_t marker = windowStart + j;
             GameDate date;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,8 @@ struct FigureCase {
     const char* save;
     bool unpacked;
 };
+
+void PrintTo(const FigureCase& c, std::ostream* out) { *out << c.save << (c.unpacked ? ", unpacked" : ", packed"); }
 
 class CaptureFiguresTest : public ::testing::TestWithParam<FigureCase> {};
 
