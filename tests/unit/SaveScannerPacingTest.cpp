@@ -4,7 +4,10 @@
 // says, so the pacing is seen without waiting for real time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "SaveScannerTestSupport.h"
 #include "engine/SaveScanner.h"
 #include "fakes/RecordingWindow.h"
+#include "platform/ReadOnlyFile.h"
 
 namespace morvasket {
 namespace {
@@ -105,6 +109,66 @@ TEST(ScanPacing, AStatusTextAlwaysGetsItsPumpEvenWithinTheInterval) {
     EXPECT_EQ(Scan(window, 1000, SaveLayout().PlayerMarker(100, 2).PlayerMarker(300, 4)), " [5] [3].sav");
     const std::vector<std::string> expected{kPlayerStatus, "pump", kDateStatus, "pump", kDateStatus, "pump"};
     EXPECT_EQ(window.log, expected);
+}
+
+// Zeros, whose reads at or after `slowFrom` take `readMs` on the window's clock.
+class SlowFile final : public ReadOnlyFile {
+public:
+    SlowFile(std::uint64_t size, std::uint64_t slowFrom, std::uint64_t readMs, RecordingWindow& window)
+        : size_(size), slowFrom_(slowFrom), readMs_(readMs), window_(window) {}
+    std::uint64_t Size() const override { return size_; }
+    std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) override {
+        if (offset >= slowFrom_) {
+            window_.clockMs += readMs_;
+        }
+        const auto n = static_cast<std::size_t>(offset < size_ ? std::min<std::uint64_t>(count, size_ - offset) : 0);
+        std::memset(buffer, 0, n);
+        return n;
+    }
+
+private:
+    std::uint64_t size_, slowFrom_, readMs_;
+    RecordingWindow& window_;
+};
+
+class SlowOpener final : public FileOpener {
+public:
+    SlowOpener(std::uint64_t size, std::uint64_t slowFrom, std::uint64_t readMs, RecordingWindow& window)
+        : size_(size), slowFrom_(slowFrom), readMs_(readMs), window_(window) {}
+    std::unique_ptr<ReadOnlyFile> OpenExclusive(const std::string&) override {
+        return std::make_unique<SlowFile>(size_, slowFrom_, readMs_, window_);
+    }
+
+private:
+    std::uint64_t size_, slowFrom_, readMs_;
+    RecordingWindow& window_;
+};
+
+TEST(ScanPacing, AClockThatStandsIsReadOnlyEverySoManyWindows) {
+    // 1 MiB of zeros: about 21,000 windows, in which no time passes.
+    RecordingWindow window;
+    window.clockStepMs = 0;
+    Scan(window, 1 << 20, SaveLayout());
+    EXPECT_GT(window.clockReadings, 0);
+    EXPECT_LT(window.clockReadings, (1 << 20) / 50 / 32);
+    EXPECT_EQ(window.pumps, 1);
+}
+
+TEST(ScanPacing, TimeThatPassesWhileTheClockIsReadSeldomStillBringsAPump) {
+    // The clock stands, so its readings have grown far apart, when each read
+    // of the file from 256 KiB on takes 50 ms: events run again after each
+    // such read, and only after them.
+    RecordingWindow window;
+    window.clockStepMs = 0;
+    SlowOpener files(1 << 20, 256 << 10, 50, window);
+    ScanUnpackedSave("temp.gm", ".sav", files, window);
+    // The marker scan reads the last 768 KiB in 12 pieces of 64 KiB; the date
+    // pass reads them again, but lets no events run in so short data.
+    ASSERT_GE(window.pumpClock.size(), 2u);
+    EXPECT_EQ(window.pumpClock.size(), 1u + 12u);
+    for (std::size_t i = 1; i < window.pumpClock.size(); ++i) {
+        EXPECT_EQ(window.pumpClock[i] - window.pumpClock[i - 1], 50u) << "pump " << i + 1;
+    }
 }
 
 }  // namespace

@@ -117,6 +117,7 @@ void RecordingWindow::WaitForEvents(unsigned milliseconds) {
 std::string RecordingWindow::ExecutablePath() const { return executablePath; }
 
 std::uint64_t RecordingWindow::MonotonicMs() const {
+    ++clockReadings;
     clockMs += clockStepMs;
     return clockMs;
 }

@@ -50,6 +50,7 @@ public:
     // is taken. Tests of the pacing choose the step and move `clockMs` themselves.
     mutable std::uint64_t clockMs = 0;
     std::uint64_t clockStepMs = 10;
+    mutable int clockReadings = 0;
     // The clock at each event pump, in order.
     std::vector<std::uint64_t> pumpClock;
 
