@@ -12,6 +12,7 @@
 #include "shell/BoundWindowProc.h"
 #include "shell/Dpi.h"
 #include "shell/ErrorReport.h"
+#include "shell/WindowText.h"
 
 namespace morvasket::shell {
 namespace {
@@ -21,7 +22,6 @@ constexpr UINT_PTR kTimerSaveId = 2;   // `TimerSave`, the capture cycle
 constexpr UINT kTimerMs = 100;
 constexpr UINT kTimerSaveMs = 5000;
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED, Windows 8.1 on
-constexpr COLORREF kMaroon = RGB(128, 0, 0);
 
 // A window's device context, released with it; the font selected into it is
 // put back first.
@@ -47,21 +47,6 @@ private:
     HDC dc_;
     HGDIOBJ old_ = nullptr;
 };
-
-std::string WindowText(HWND window) {
-    const int length = ::GetWindowTextLengthA(window);
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    const int copied = ::GetWindowTextA(window, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    return text;
-}
-
-COLORREF MenuHighlightColour() {
-    // Systems before Windows XP lack the highlighted-menu colour; the
-    // selection colour is the nearest.
-    return ::GetSysColorBrush(COLOR_MENUHILIGHT) != nullptr ? ::GetSysColor(COLOR_MENUHILIGHT)
-                                                             : ::GetSysColor(COLOR_HIGHLIGHT);
-}
 
 void RegisterForm1Class(HINSTANCE instance, HICON icon, HICON smallIcon, WNDPROC procedure) {
     WNDCLASSEXA existing{};
@@ -348,10 +333,17 @@ void TForm1::WaitForEvents(unsigned milliseconds) { application_.WaitForEvents(m
 std::string TForm1::ExecutablePath() const { return application_.ExecutablePath(); }
 
 LRESULT TForm1::ControlColour(HDC dc, HWND control) {
-    if (control == Control(ControlId::LastSave) || control == Control(ControlId::Now)) {
-        ::SetTextColor(dc, control == Control(ControlId::Now) ? kMaroon : MenuHighlightColour());
-        ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+    // The table's look gives the labels their colours.
+    for (const auto& spec : kControls) {
+        if (Control(spec.id) != control) {
+            continue;
+        }
+        if (const auto colour = TextColour(spec.look)) {
+            ::SetTextColor(dc, *colour);
+            ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+            return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+        }
+        break;
     }
     if (control == Control(ControlId::filename)) {
         // Read-only, yet drawn as an edit field: only its text cannot change.

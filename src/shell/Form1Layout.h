@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <array>
+#include <optional>
 
 namespace morvasket::shell {
 
@@ -38,6 +39,9 @@ enum class ControlId : int {
 
 // How a control's text is drawn beyond the window's font and text colour.
 enum class TextLook { Plain, Bold, MenuHighlight, Maroon };
+
+// The text colour of a look; none where the control keeps the window's own.
+std::optional<COLORREF> TextColour(TextLook look);
 
 // Labels take the size of their text; `Now` keeps its right edge and the
 // height of the group box's inside and grows to the left.
