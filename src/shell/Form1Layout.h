@@ -66,6 +66,13 @@ extern const std::array<ControlSpec, kControlCount> kControls;
 
 const ControlSpec& SpecOf(ControlId id);
 
+// The labels that name a field beside them: each must end before its field begins.
+inline constexpr std::array<std::array<ControlId, 2>, 3> kLabelsBesideFields{{
+    {ControlId::Label4, ControlId::H3_Version},
+    {ControlId::Label1, ControlId::filename},
+    {ControlId::Label3, ControlId::Prefix},
+}};
+
 // The items of the edition box, in their order.
 inline constexpr std::array<const char*, 2> kEditionItems{"Heroes 3.5: TE or WoG", "Heroes III: SoD or other"};
 
