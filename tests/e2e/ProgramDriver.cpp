@@ -75,9 +75,9 @@ std::string TextOf(HWND window) {
     return text;
 }
 
-Program::Program(int showCommand) {
+Program::Program(int showCommand, const std::string& programFolder) {
     InstallWindowFont();
-    const std::string folder = ProgramFolder();
+    const std::string folder = programFolder.empty() ? ProgramFolder() : programFolder;
     const std::string program = folder + "\\morvasket.exe";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;

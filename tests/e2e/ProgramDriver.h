@@ -32,8 +32,9 @@ class Program {
 public:
     // Starts the program and waits for its window to be shown. With a show
     // state (>= 0), passed in its STARTUPINFO as a shortcut set to
-    // "Minimized" does, it waits only for the window to exist.
-    explicit Program(int showCommand = -1);
+    // "Minimized" does, it waits only for the window to exist. The program
+    // is the one in `programFolder` (a Windows path) when that is given.
+    explicit Program(int showCommand = -1, const std::string& programFolder = "");
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
