@@ -13,11 +13,15 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ProgramDriver.h"
 #include "ScreenPixels.h"
@@ -92,6 +96,25 @@ bool WaitForStatus(const Program& program, const std::string& status, std::chron
     return WaitUntil([&] { return program.Text(ControlId::Now) == status; }, limit, 5ms);
 }
 
+// A figure, not a check: how soon the program answers a message while it
+// waits for the script and while the scan runs, as it answers a click or a
+// close then.
+void PrintAnswerTimes(const Program& program, const std::string& status) {
+    std::vector<double> answers;
+    for (int i = 0; i < 40; ++i) {
+        const auto sent = std::chrono::steady_clock::now();
+        program.Send(program.Control(ControlId::Now), WM_GETTEXTLENGTH);
+        answers.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
+        std::this_thread::sleep_for(7ms);
+    }
+    if (program.Text(ControlId::Now) != status) {
+        return;  // the scan went on to its next status meanwhile
+    }
+    std::sort(answers.begin(), answers.end());
+    std::printf("[ figure ] answers to a message during \"%s\": median %.1f ms, longest %.1f ms, of %zu\n",
+                status.c_str(), answers[answers.size() / 2], answers.back(), answers.size());
+}
+
 class CleanPaint : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
@@ -145,9 +168,11 @@ TEST_P(CleanPaint, EachStatusOfACaptureShowsWhatAFullRepaintShows) {
     ASSERT_TRUE(WaitForStatus(program, kWaiting, 15s));
     ExpectPaintedClean(program, kWaiting, "waiting");
     ASSERT_TRUE(WaitForStatus(program, kUnpacking, 15s));
+    PrintAnswerTimes(program, kUnpacking);
     ExpectPaintedClean(program, kUnpacking, "unpacking");
     ::DeleteFileA((saves_.Path() + "hold-unpack").c_str());
     ASSERT_TRUE(WaitForStatus(program, kPlayer, 15s));
+    PrintAnswerTimes(program, kPlayer);
     ExpectPaintedClean(program, kPlayer, "player");
     ASSERT_TRUE(WaitForStatus(program, kDate, 60s));
     ExpectPaintedClean(program, kDate, "date");
