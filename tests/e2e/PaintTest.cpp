@@ -52,10 +52,12 @@ constexpr char kStandInScript[] =
     "if not exist \"%here%temp.gm\" \"%here%gzip.exe\" -dcf \"%here%temp.gz\" > \"%here%temp.gm\"\r\n"
     "del \"%~f0\" & exit /b\r\n";
 
-// Zeros hold a scan status for about a second per GiB; the player marker's
-// byte is 0, so the name core is " [1]" and the extension.
+// Zeros hold a scan status for a second or more per GiB: "searching for
+// player...  " for the 3 GiB before the marker, "searching for game date...  "
+// for the 1 GiB after it and the pass for the hero table's date over all 4.
+// The player marker's byte is 0, so the name core is " [1]" and the extension.
 constexpr std::uint64_t kPlayerMarkerAt = std::uint64_t{3} << 30;
-constexpr std::uint64_t kScanDataSize = std::uint64_t{6} << 30;
+constexpr std::uint64_t kScanDataSize = std::uint64_t{4} << 30;
 
 // The program, its gzip companion and the stand-in script in a folder of their own.
 class StandInProgramFolder {
