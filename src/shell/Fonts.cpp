@@ -166,7 +166,7 @@ FormFonts CreateFormFonts(UINT dpi, const std::vector<TextWidth>& tableWidths, c
     while (size > smallest && !EveryTextFits(dc, face, size, rooms)) {
         --size;
     }
-    return FormFonts{CreateFace(face, size, FW_NORMAL), CreateFace(face, size, FW_BOLD), face, size};
+    return FormFonts{CreateFace(face, size, FW_NORMAL), CreateFace(face, size, FW_BOLD), face};
 }
 
 }  // namespace morvasket::shell

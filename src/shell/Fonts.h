@@ -16,7 +16,6 @@ struct FormFonts {
     win32::UniqueFont plain;
     win32::UniqueFont bold;
     std::string face;  // the face chosen
-    int height = 0;    // its character height in pixels
 };
 
 // A text of the window and a width in pixels at the window's DPI: the room

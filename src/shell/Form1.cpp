@@ -154,10 +154,12 @@ FormFonts TForm1::ChooseFonts() {
     for (const char* item : kEditionItems) {
         rooms.push_back({item, itemRoom, false});
     }
+    // The buttons' captions: "Start" reads "Stop" while capture is on.
     const int buttonRoom = Scaled(SpecOf(ControlId::BitFile).width - kButtonFrame, dpi_);
-    for (const auto& [text, bold] : {std::pair<const char*, bool>{"Browse", false}, {"Start", true}, {"Stop", true}}) {
-        rooms.push_back({text, buttonRoom, bold});
+    for (const char* caption : {SpecOf(ControlId::Start).text, "Stop"}) {
+        rooms.push_back({caption, buttonRoom, true});
     }
+    rooms.push_back({SpecOf(ControlId::BitFile).text, buttonRoom, false});
     const ControlSpec& check = SpecOf(ControlId::UnpackSaves);
     rooms.push_back({check.text, Scaled(check.width - kCheckMark, dpi_), false});
     return CreateFormFonts(dpi_, tableWidths, rooms);
