@@ -34,7 +34,10 @@ cmake --build --preset win64 -j "$jobs"
 # The release zips of both Windows builds and the watcher's Debian package.
 tools/package.sh
 
-# End the Wine processes of the tests' own prefix, however the run ends.
+# End the Wine processes of the tests' own prefixes, however the run ends:
+# the main one, and the one without "MS Sans Serif" for the window's look.
 export WINEPREFIX="$PWD/build/win64/wineprefix"
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+trap 'for prefix in "$WINEPREFIX" "$PWD/build/win64/wineprefix-without-font"; do
+        WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
+      done' EXIT
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset win64

@@ -286,6 +286,7 @@ void CaptureCycle::RemoveWithin(const std::string& path, unsigned limitMs) {
 void CaptureCycle::Store(const std::string& saveFolder, const std::string& archiveName) {
     const std::string target = saveFolder + archiveName;
     if (system_.FileExists(target)) {
+        // Clearing the target lets events run once while an older save of this name is there.
         frontEnd_.ProcessPendingEvents();
     }
 

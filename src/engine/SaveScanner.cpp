@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/EventPacer.h"
 #include "engine/GameDate.h"
 #include "engine/SaveStream.h"
 
@@ -40,6 +41,29 @@ unsigned char ReadByteAt(SaveStream& stream, std::uint64_t offset) {
     return ReadByte(stream);
 }
 
+// The first occurrence of `marker` in the window, searched only where it can
+// be: one that ends at or before `searchedEnd` would have been found in the
+// window before.
+std::size_t FindInWindow(std::string_view window, std::string_view marker, std::uint64_t windowStart,
+                         std::uint64_t searchedEnd) {
+    std::size_t from = 0;
+    if (searchedEnd >= windowStart + marker.size()) {
+        from = static_cast<std::size_t>(searchedEnd - windowStart - marker.size() + 1);
+    }
+    return from < window.size() ? window.find(marker, from) : std::string_view::npos;
+}
+
+// A date marker wholly inside a window starts at index 98 at the latest (157
+// bytes before the end of a whole window), so the byte right after that index
+// is one of its 0xFF bytes: where it is not, the window holds no date marker.
+std::size_t FindDateMarker(std::string_view window, std::uint64_t windowStart, std::uint64_t searchedEnd) {
+    constexpr std::size_t kInsideEveryMarker = kWindowLength - kDateMarkerLength + 1;
+    if (window.size() < kDateMarkerLength || window[kInsideEveryMarker] != '\xFF') {
+        return std::string_view::npos;
+    }
+    return FindInWindow(window, DateMarker(), windowStart, searchedEnd);
+}
+
 // The scan ends once the stream stands at the end of the data or the next
 // window would start beyond it; a window start at the very end still gets its
 // (empty) pass.
@@ -51,18 +75,27 @@ MarkerFinds ScanForMarkers(SaveStream& stream, CaptureFrontEnd& frontEnd) {
     MarkerFinds finds;
     std::uint64_t windowStart = 0;
     frontEnd.SetStatusText("searching for player...  ");
+    // Events run before a window only when their interval has passed, and
+    // always right after a status text: a pump for each of the many windows
+    // would cost far more than the scan itself.
+    EventPacer events(frontEnd);
+    std::string text;
+    // The end of the last window that held no marker: no marker lies wholly
+    // inside that window, so in the next one, which overlaps it, only a marker
+    // that ends beyond it can be the first.
+    std::uint64_t searchedEnd = 0;
     do {
-        frontEnd.ProcessPendingEvents();
+        events.RunIfDue();
         stream.Seek(windowStart);
-        const std::string text = ReadWindow(stream);
+        ReadWindow(stream, text);
         const std::string_view view(text);
-        if (const auto i = view.find(kPlayerMarker); i != std::string_view::npos) {
+        if (const auto i = FindInWindow(view, kPlayerMarker, windowStart, searchedEnd); i != std::string_view::npos) {
             const unsigned player = ReadByteAt(stream, windowStart + i + kPlayerByteOffset);
             finds.playerTags = " [" + std::to_string(player + 1) + "]" + finds.playerTags;
             windowStart += kAdvanceAfterPlayer;
             frontEnd.SetStatusText("searching for game date...  ");
-            frontEnd.ProcessPendingEvents();
-        } else if (const auto j = view.find(DateMarker()); j != std::string_view::npos) {
+            events.RunNow();
+        } else if (const auto j = FindDateMarker(view, windowStart, searchedEnd); j != std::string_view::npos) {
             const std::uint64_t marker = windowStart + j;
             GameDate date;
             date.day = ReadByteAt(stream, marker + kDayOffset);
@@ -71,6 +104,7 @@ MarkerFinds ScanForMarkers(SaveStream& stream, CaptureFrontEnd& frontEnd) {
             finds.date = date;
             break;
         } else {
+            searchedEnd = windowStart + view.size();
             windowStart += kAdvanceWithoutMarker;
         }
     } while (!ScanEnds(stream, windowStart));

@@ -14,8 +14,9 @@ namespace morvasket {
 // digits, one player tag per player marker (the last found first) and the
 // source extension. Opens the file, shared with nobody, before it touches the
 // front end (a file that cannot be opened raises FileOpenError and leaves the
-// status text alone), sets the status texts and lets pending events run before
-// every window of data, and closes the file on every way out.
+// status text alone), sets the status texts, lets pending events run right
+// after each of them and then before a window of data once 10 ms have passed
+// since they last ran, and closes the file on every way out.
 std::string ScanUnpackedSave(const std::string& unpackedPath, const std::string& sourceExtension,
                              FileOpener& files, CaptureFrontEnd& frontEnd);
 

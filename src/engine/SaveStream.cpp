@@ -30,11 +30,16 @@ std::span<const unsigned char> SaveStream::Fetch(std::size_t count) {
 }
 
 std::string ReadWindow(SaveStream& stream) {
+    std::string window;
+    ReadWindow(stream, window);
+    return window;
+}
+
+void ReadWindow(SaveStream& stream, std::string& window) {
     const auto bytes = stream.Fetch(kWindowLength);
-    std::string window(bytes.size(), '\0');
+    window.resize(bytes.size());
     std::transform(bytes.begin(), bytes.end(), window.begin(),
                    [](unsigned char b) { return b == 0 ? '0' : static_cast<char>(b); });
-    return window;
 }
 
 unsigned char ReadByte(SaveStream& stream) {

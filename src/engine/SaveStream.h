@@ -45,6 +45,9 @@ inline constexpr std::size_t kWindowLength = 255;
 // their number, every 0x00 given as "0" so the window is one text without a
 // zero byte. Empty at or past the end.
 std::string ReadWindow(SaveStream& stream);
+// The same window into `window`, whose storage a scan keeps from one window
+// to the next: no allocation for each of its many windows.
+void ReadWindow(SaveStream& stream, std::string& window);
 
 // `ReadByte`: the byte at the position, the position advanced by one; 0 with
 // the position unchanged when no byte can be read there.

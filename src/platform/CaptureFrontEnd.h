@@ -4,6 +4,8 @@
 // recording fakes.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace morvasket {
@@ -46,6 +48,14 @@ public:
 
     // Full path of the running program's own executable file.
     virtual std::string ExecutablePath() const = 0;
+
+    // Milliseconds on a clock that never goes back: a long scan lets events
+    // run by it, as often as a person could notice and no more. The steady
+    // clock serves every real front end; tests give a clock they move themselves.
+    virtual std::uint64_t MonotonicMs() const {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    }
 };
 
 }  // namespace morvasket

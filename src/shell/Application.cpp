@@ -10,6 +10,7 @@
 #include "shell/ErrorReport.h"
 #include "shell/Form1.h"
 #include "shell/SingleCopy.h"
+#include "shell/WindowText.h"
 #include "titles/Titles.h"
 
 namespace morvasket::shell {
@@ -122,13 +123,7 @@ Application::~Application() {
 
 void Application::SetTitle(const std::string& title) { ::SetWindowTextA(window_.get(), title.c_str()); }
 
-std::string Application::Title() const {
-    const int length = ::GetWindowTextLengthA(window_.get());
-    std::string title(static_cast<std::size_t>(length) + 1, '\0');
-    const int copied = ::GetWindowTextA(window_.get(), title.data(), length + 1);
-    title.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    return title;
-}
+std::string Application::Title() const { return WindowText(window_.get()); }
 
 void Application::SetMainForm(TForm1& form) { mainForm_ = &form; }
 

@@ -10,19 +10,12 @@
 
 #include "shell/ErrorReport.h"
 #include "shell/Form1Layout.h"
+#include "shell/WindowText.h"
 
 namespace morvasket::shell {
 namespace {
 
 constexpr UINT_PTR kSubclassId = 1;
-
-std::wstring WindowTextW(HWND window) {
-    const int length = ::GetWindowTextLengthW(window);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int copied = ::GetWindowTextW(window, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    return text;
-}
 
 std::wstring ItemTextW(HWND combo, int index) {
     const LRESULT length = ::SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
@@ -70,13 +63,7 @@ void EditionBox::Select(int index) {
     programChanging_ = false;
 }
 
-std::string EditionBox::Text() const {
-    const int length = ::GetWindowTextLengthA(combo_);
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    const int copied = ::GetWindowTextA(combo_, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    return text;
-}
+std::string EditionBox::Text() const { return WindowText(combo_); }
 
 int EditionBox::Find(const std::string& text) const {
     const LRESULT found =

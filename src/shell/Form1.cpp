@@ -12,6 +12,7 @@
 #include "shell/BoundWindowProc.h"
 #include "shell/Dpi.h"
 #include "shell/ErrorReport.h"
+#include "shell/WindowText.h"
 
 namespace morvasket::shell {
 namespace {
@@ -21,7 +22,15 @@ constexpr UINT_PTR kTimerSaveId = 2;   // `TimerSave`, the capture cycle
 constexpr UINT kTimerMs = 100;
 constexpr UINT kTimerSaveMs = 5000;
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED, Windows 8.1 on
-constexpr COLORREF kMaroon = RGB(128, 0, 0);
+// Room around texts, in pixels at 96 DPI: between a label and its field; the
+// frame and padding of a push button; the check mark and its gap before the
+// check box's text; a combo box's drop button and frame, and the margins of
+// its field.
+constexpr int kLabelClearance = 2;
+constexpr int kButtonFrame = 8;
+constexpr int kCheckMark = 20;
+constexpr int kComboButton = 24;
+constexpr int kFieldMargins = 4;
 
 // A window's device context, released with it; the font selected into it is
 // put back first.
@@ -47,21 +56,6 @@ private:
     HDC dc_;
     HGDIOBJ old_ = nullptr;
 };
-
-std::string WindowText(HWND window) {
-    const int length = ::GetWindowTextLengthA(window);
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    const int copied = ::GetWindowTextA(window, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    return text;
-}
-
-COLORREF MenuHighlightColour() {
-    // Systems before Windows XP lack the highlighted-menu colour; the
-    // selection colour is the nearest.
-    return ::GetSysColorBrush(COLOR_MENUHILIGHT) != nullptr ? ::GetSysColor(COLOR_MENUHILIGHT)
-                                                             : ::GetSysColor(COLOR_HIGHLIGHT);
-}
 
 void RegisterForm1Class(HINSTANCE instance, HICON icon, HICON smallIcon, WNDPROC procedure) {
     WNDCLASSEXA existing{};
@@ -103,8 +97,8 @@ TForm1::TForm1(Application& application)
         throw win32::LastSystemError("Cannot create the main window");
     }
     dpi_ = WindowDpi(window_.get());
-    fonts_ = CreateFormFonts(dpi_);
     CreateControls();
+    fonts_ = ChooseFonts();
     ApplyLayout(kForm1Left, kForm1Top);
     taskbarCreated_ = ::RegisterWindowMessageA("TaskbarCreated");
     ::SetTimer(window_.get(), kTimerId, kTimerMs, nullptr);
@@ -142,6 +136,51 @@ void TForm1::CreateControls() {
     focus_ = Control(ControlId::BitFile);
 }
 
+// The widths the table gives its labels, which are those of their texts in
+// "MS Sans Serif"; and the room each text of the window has at this DPI.
+FormFonts TForm1::ChooseFonts() {
+    std::vector<TextWidth> tableWidths;
+    for (const auto& spec : kControls) {
+        if (spec.sizing != Sizing::Fixed) {
+            tableWidths.push_back({spec.text, Scaled(spec.width, dpi_), false});
+        }
+    }
+    std::vector<TextWidth> rooms;
+    for (const auto& [label, field] : kLabelsBesideFields) {
+        const ControlSpec& labelSpec = SpecOf(label);
+        const int room = SpecOf(field).left - labelSpec.left - kLabelClearance;
+        rooms.push_back({labelSpec.text, Scaled(room, dpi_), false});
+    }
+    const int itemRoom = EditionItemRoom();
+    for (const char* item : kEditionItems) {
+        rooms.push_back({item, itemRoom, false});
+    }
+    // The buttons' captions: "Start" reads "Stop" while capture is on.
+    const int buttonRoom = Scaled(SpecOf(ControlId::BitFile).width - kButtonFrame, dpi_);
+    for (const char* caption : {SpecOf(ControlId::Start).text, "Stop"}) {
+        rooms.push_back({caption, buttonRoom, true});
+    }
+    rooms.push_back({SpecOf(ControlId::BitFile).text, buttonRoom, false});
+    const ControlSpec& check = SpecOf(ControlId::UnpackSaves);
+    rooms.push_back({check.text, Scaled(check.width - kCheckMark, dpi_), false});
+    return CreateFormFonts(dpi_, tableWidths, rooms);
+}
+
+// The width the edition box's field gives its text, the box at its size for this DPI.
+int TForm1::EditionItemRoom() {
+    const HWND box = Control(ControlId::H3_Version);
+    const ControlSpec& spec = SpecOf(ControlId::H3_Version);
+    ::SetWindowPos(box, nullptr, 0, 0, Scaled(spec.width, dpi_), Scaled(spec.height, dpi_),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (!::GetComboBoxInfo(box, &info)) {
+        return Scaled(spec.width - kComboButton, dpi_);
+    }
+    // The field keeps a margin of its own on either side of the text.
+    return info.rcItem.right - info.rcItem.left - Scaled(kFieldMargins, dpi_);
+}
+
 void TForm1::ApplyLayout(int left, int top) {
     const SIZE outer = OuterSizeForClient(Scaled(kForm1ClientWidth, dpi_), Scaled(kForm1ClientHeight, dpi_),
                                           kForm1Style, kForm1ExStyle, dpi_);
@@ -153,12 +192,12 @@ void TForm1::ApplyLayout(int left, int top) {
     for (const auto& spec : kControls) {
         PlaceControl(spec);
     }
-    ::InvalidateRect(window_.get(), nullptr, TRUE);
+    ::RedrawWindow(window_.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void TForm1::PlaceControl(const ControlSpec& spec) {
     if (spec.sizing != Sizing::Fixed) {
-        FitLabel(spec);
+        FitLabel(spec, WindowText(Control(spec.id)), 0);
         return;
     }
     const HWND control = Control(spec.id);
@@ -192,11 +231,10 @@ void TForm1::PlaceControl(const ControlSpec& spec) {
     }
 }
 
-void TForm1::FitLabel(const ControlSpec& spec) {
+void TForm1::FitLabel(const ControlSpec& spec, const std::string& text, UINT flags) {
     const HWND control = Control(spec.id);
     const HFONT font = reinterpret_cast<HFONT>(::SendMessageA(control, WM_GETFONT, 0, 0));
     // An empty label keeps the size of one blank, so it never vanishes to nothing.
-    const std::string text = WindowText(control);
     const char* measured = text.empty() ? " " : text.c_str();
     RECT extent{0, 0, 0, 0};
     {
@@ -214,10 +252,10 @@ void TForm1::FitLabel(const ControlSpec& spec) {
     if (spec.sizing == Sizing::ToTextRightAligned) {
         const int right = originX + Scaled(spec.left + spec.width, dpi_);
         ::SetWindowPos(control, nullptr, right - width, originY + Scaled(spec.top, dpi_), width,
-                       Scaled(spec.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
+                       Scaled(spec.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE | flags);
     } else {
         ::SetWindowPos(control, nullptr, originX + Scaled(spec.left, dpi_), originY + Scaled(spec.top, dpi_), width,
-                       extent.bottom - extent.top, SWP_NOZORDER | SWP_NOACTIVATE);
+                       extent.bottom - extent.top, SWP_NOZORDER | SWP_NOACTIVATE | flags);
     }
 }
 
@@ -227,9 +265,28 @@ HWND TForm1::Control(ControlId id) const {
 
 std::string TForm1::Text(ControlId id) const { return WindowText(Control(id)); }
 
+// A static control paints a new text at once, in the size it has at that
+// moment: a right-aligned label still narrow wraps the text, and a size
+// change after it carries those pixels along and leaves the place it gave up
+// unpainted. So the label takes its new size first, without any painting,
+// then its text, and the window repaints all that the old and the new place
+// cover, the group box beneath included, before anything else can run.
 void TForm1::SetLabelText(ControlId id, const std::string& text) {
-    ::SetWindowTextA(Control(id), text.c_str());
-    FitLabel(SpecOf(id));
+    const HWND control = Control(id);
+    const RECT before = PlaceInWindow(control);
+    FitLabel(SpecOf(id), text, SWP_NOREDRAW | SWP_NOCOPYBITS);
+    ::SetWindowTextA(control, text.c_str());
+    const RECT after = PlaceInWindow(control);
+    RECT covered{};
+    ::UnionRect(&covered, &before, &after);
+    ::RedrawWindow(window_.get(), &covered, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+RECT TForm1::PlaceInWindow(HWND control) const {
+    RECT place{};
+    ::GetWindowRect(control, &place);
+    ::MapWindowPoints(HWND_DESKTOP, window_.get(), reinterpret_cast<POINT*>(&place), 2);
+    return place;
 }
 
 // The creation handler.
@@ -349,10 +406,17 @@ void TForm1::WaitForEvents(unsigned milliseconds) { application_.WaitForEvents(m
 std::string TForm1::ExecutablePath() const { return application_.ExecutablePath(); }
 
 LRESULT TForm1::ControlColour(HDC dc, HWND control) {
-    if (control == Control(ControlId::LastSave) || control == Control(ControlId::Now)) {
-        ::SetTextColor(dc, control == Control(ControlId::Now) ? kMaroon : MenuHighlightColour());
-        ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+    // The table's look gives the labels their colours.
+    for (const auto& spec : kControls) {
+        if (Control(spec.id) != control) {
+            continue;
+        }
+        if (const auto colour = TextColour(spec.look)) {
+            ::SetTextColor(dc, *colour);
+            ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+            return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+        }
+        break;
     }
     if (control == Control(ControlId::filename)) {
         // Read-only, yet drawn as an edit field: only its text cannot change.
@@ -422,7 +486,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kDpiChanged: {
         dpi_ = HIWORD(wParam);
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        FormFonts previous = std::exchange(fonts_, CreateFormFonts(dpi_));
+        FormFonts previous = std::exchange(fonts_, ChooseFonts());
         ApplyLayout(suggested->left, suggested->top);
         return 0;
     }

@@ -89,10 +89,16 @@ private:
     LRESULT ControlColour(HDC dc, HWND control);
 
     void CreateControls();
+    // The window's fonts at its DPI, fitted to the room its texts have there.
+    FormFonts ChooseFonts();
+    int EditionItemRoom();
     // Places the window and every control at the window's DPI.
     void ApplyLayout(int left, int top);
     void PlaceControl(const ControlSpec& spec);
-    void FitLabel(const ControlSpec& spec);
+    // Sizes a label to `text` (its text now or the one it is about to take)
+    // and places it; `flags` go to SetWindowPos besides.
+    void FitLabel(const ControlSpec& spec, const std::string& text, UINT flags);
+    RECT PlaceInWindow(HWND control) const;
     HWND Control(ControlId id) const;
     std::string Text(ControlId id) const;
     void SetLabelText(ControlId id, const std::string& text);

@@ -34,6 +34,22 @@ const std::array<ControlSpec, kControlCount> kControls{{
 }};
 // clang-format on
 
+std::optional<COLORREF> TextColour(TextLook look) {
+    switch (look) {
+    case TextLook::MenuHighlight:
+        // Systems before Windows XP lack the highlighted-menu colour; the
+        // selection colour is the nearest.
+        return ::GetSysColorBrush(COLOR_MENUHILIGHT) != nullptr ? ::GetSysColor(COLOR_MENUHILIGHT)
+                                                                 : ::GetSysColor(COLOR_HIGHLIGHT);
+    case TextLook::Maroon:
+        return RGB(128, 0, 0);
+    case TextLook::Plain:
+    case TextLook::Bold:
+        break;
+    }
+    return std::nullopt;
+}
+
 const ControlSpec& SpecOf(ControlId id) {
     const auto found = std::find_if(kControls.begin(), kControls.end(), [id](const auto& spec) { return spec.id == id; });
     if (found == kControls.end()) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <array>
+#include <optional>
 
 namespace morvasket::shell {
 
@@ -39,6 +40,9 @@ enum class ControlId : int {
 // How a control's text is drawn beyond the window's font and text colour.
 enum class TextLook { Plain, Bold, MenuHighlight, Maroon };
 
+// The text colour of a look; none where the control keeps the window's own.
+std::optional<COLORREF> TextColour(TextLook look);
+
 // Labels take the size of their text; `Now` keeps its right edge and the
 // height of the group box's inside and grows to the left.
 enum class Sizing { Fixed, ToText, ToTextRightAligned };
@@ -61,6 +65,13 @@ inline constexpr int kControlCount = 12;
 extern const std::array<ControlSpec, kControlCount> kControls;
 
 const ControlSpec& SpecOf(ControlId id);
+
+// The labels that name a field beside them: each must end before its field begins.
+inline constexpr std::array<std::array<ControlId, 2>, 3> kLabelsBesideFields{{
+    {ControlId::Label4, ControlId::H3_Version},
+    {ControlId::Label1, ControlId::filename},
+    {ControlId::Label3, ControlId::Prefix},
+}};
 
 // The items of the edition box, in their order.
 inline constexpr std::array<const char*, 2> kEditionItems{"Heroes 3.5: TE or WoG", "Heroes III: SoD or other"};

@@ -32,7 +32,7 @@ public:
     static void ShowRunningCopy();
 
 private:
-    win32::UniqueMutex mutex_;
+    win32::UniqueKernelHandle mutex_;
     bool first_ = false;
 };
 

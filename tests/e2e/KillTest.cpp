@@ -119,7 +119,7 @@ private:
                 // Its own children are orphans too.
                 parents_.insert(entry.th32ProcessID);
                 found = true;
-                const win32::UniqueProcess process(
+                const win32::UniqueKernelHandle process(
                     ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID));
                 if (process) {
                     ::TerminateProcess(process.get(), 9);

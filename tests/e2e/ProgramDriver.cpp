@@ -37,6 +37,8 @@ std::vector<HWND> TopLevelWindows(DWORD processId, const char* windowClass) {
     return search.found;
 }
 
+}  // namespace
+
 std::wstring Wide(const std::string& text) {
     std::wstring wide(text.size(), L'\0');
     const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
@@ -44,8 +46,6 @@ std::wstring Wide(const std::string& text) {
     wide.resize(static_cast<std::size_t>(length > 0 ? length : 0));
     return wide;
 }
-
-}  // namespace
 
 std::wstring ProgramFolder() {
     const char* folder = std::getenv("MORVASKET_PROGRAM_DIR");

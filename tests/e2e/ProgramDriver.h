@@ -30,6 +30,9 @@ std::string MessageOf(HWND box);
 
 // The folder of the program under test, as a Windows path: the build's bin
 // folder, or the one MORVASKET_PROGRAM_DIR names, such as an unpacked release zip.
+// A text of the ANSI code page in UTF-16, for the wide calls.
+std::wstring Wide(const std::string& text);
+
 std::wstring ProgramFolder();
 
 // Starts morvasket.exe of `folder` and gives its process; nothing more. The

@@ -3,9 +3,11 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <stdexcept>
 
 #include "win32/WinePaths.h"
@@ -143,6 +145,11 @@ void WriteCutSave(const std::string& path) {
     }
 }
 
+bool RunWithoutWindowFont() {
+    const char* without = std::getenv("MORVASKET_E2E_WITHOUT_WINDOW_FONT");
+    return without != nullptr && *without != '\0';
+}
+
 bool InstallWindowFont() {
     // Debian's Wine looks for its own fonts in no folder the prefix knows;
     // a font in the prefix's Fonts folder is found by every program started after.
@@ -150,10 +157,47 @@ bool InstallWindowFont() {
     char windows[MAX_PATH] = {};
     ::GetWindowsDirectoryA(windows, sizeof windows);
     const std::string target = std::string(windows) + "\\Fonts\\sserife.fon";
-    if (FileExists(target)) {
-        return true;
+    if (FileExists(target) || RunWithoutWindowFont()) {
+        return FileExists(target);
     }
     return FileExists(font) && ::CopyFileA(font.c_str(), target.c_str(), FALSE);
+}
+
+namespace {
+
+// Where Wine and Windows keep the setting for programs yet to start.
+const std::pair<HKEY, const char*> kDpiPlaces[] = {{HKEY_CURRENT_USER, "Control Panel\\Desktop"},
+                                                   {HKEY_CURRENT_CONFIG, "Software\\Fonts"}};
+
+}  // namespace
+
+DisplayDpi::DisplayDpi(DWORD dpi) {
+    for (const auto& [root, key] : kDpiPlaces) {
+        HKEY handle = nullptr;
+        ::RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr);
+        DWORD size = sizeof(DWORD);
+        DWORD old = 0;
+        saved_.push_back(::RegQueryValueExA(handle, "LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&old),
+                                            &size) == ERROR_SUCCESS
+                             ? old
+                             : 0);
+        ::RegSetValueExA(handle, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+        ::RegCloseKey(handle);
+    }
+}
+
+DisplayDpi::~DisplayDpi() {
+    for (std::size_t i = 0; i < std::size(kDpiPlaces); ++i) {
+        HKEY handle = nullptr;
+        ::RegOpenKeyExA(kDpiPlaces[i].first, kDpiPlaces[i].second, 0, KEY_ALL_ACCESS, &handle);
+        if (saved_[i] != 0) {
+            ::RegSetValueExA(handle, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&saved_[i]),
+                             sizeof(DWORD));
+        } else {
+            ::RegDeleteValueA(handle, "LogPixels");
+        }
+        ::RegCloseKey(handle);
+    }
 }
 
 }  // namespace morvasket::e2e

@@ -3,7 +3,10 @@
 // fixtures, and the window font.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace morvasket::e2e {
@@ -71,6 +74,24 @@ void WriteCutSave(const std::string& path);
 // Makes "MS Sans Serif" available to programs of the Wine prefix from Wine's
 // own bitmap font, where that is installed (Debian's fonts-wine), so the
 // window has the font its tables were measured in. True when it is there.
+// In a run with MORVASKET_E2E_WITHOUT_WINDOW_FONT set, whose prefix is to
+// lack that font, it installs nothing and tells whether the font is there.
 bool InstallWindowFont();
+
+// True when the run is to see the program without "MS Sans Serif".
+bool RunWithoutWindowFont();
+
+// The display's DPI in the Wine prefix, for the programs started while it
+// lives; the value before comes back when it goes.
+class DisplayDpi {
+public:
+    explicit DisplayDpi(DWORD dpi);
+    ~DisplayDpi();
+    DisplayDpi(const DisplayDpi&) = delete;
+    DisplayDpi& operator=(const DisplayDpi&) = delete;
+
+private:
+    std::vector<DWORD> saved_;
+};
 
 }  // namespace morvasket::e2e

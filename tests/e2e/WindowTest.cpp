@@ -54,47 +54,6 @@ const Expected kLabels[] = {
     {ControlId::LastSave, "LastSave", 24, 108, 34, 13, "No info"},
 };
 
-// The display's DPI in the Wine prefix, for the programs started while it
-// lives; the value before comes back when it goes.
-class DisplayDpi {
-public:
-    explicit DisplayDpi(DWORD dpi) {
-        for (const auto& [root, key] : kPlaces) {
-            HKEY handle = nullptr;
-            ::RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr);
-            DWORD size = sizeof(DWORD);
-            DWORD old = 0;
-            saved_.push_back(::RegQueryValueExA(handle, "LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&old),
-                                                &size) == ERROR_SUCCESS
-                                 ? old
-                                 : 0);
-            ::RegSetValueExA(handle, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
-            ::RegCloseKey(handle);
-        }
-    }
-    ~DisplayDpi() {
-        for (std::size_t i = 0; i < std::size(kPlaces); ++i) {
-            HKEY handle = nullptr;
-            ::RegOpenKeyExA(kPlaces[i].first, kPlaces[i].second, 0, KEY_ALL_ACCESS, &handle);
-            if (saved_[i] != 0) {
-                ::RegSetValueExA(handle, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&saved_[i]),
-                                 sizeof(DWORD));
-            } else {
-                ::RegDeleteValueA(handle, "LogPixels");
-            }
-            ::RegCloseKey(handle);
-        }
-    }
-    DisplayDpi(const DisplayDpi&) = delete;
-    DisplayDpi& operator=(const DisplayDpi&) = delete;
-
-private:
-    // Where Wine and Windows keep the setting for programs yet to start.
-    static inline const std::pair<HKEY, const char*> kPlaces[] = {{HKEY_CURRENT_USER, "Control Panel\\Desktop"},
-                                                                  {HKEY_CURRENT_CONFIG, "Software\\Fonts"}};
-    std::vector<DWORD> saved_;
-};
-
 class Window : public ::testing::Test {
 protected:
     RememberedFiles remembered{kSoDFile, k35File};

@@ -144,7 +144,7 @@ FileOpResult Win32SystemOps::RunScript(const std::string& scriptPath, const std:
                           folder.c_str(), &startup, &process)) {
         return OutcomeOf(::GetLastError());
     }
-    const UniqueProcess thread(process.hThread);
+    const UniqueKernelHandle thread(process.hThread);
     script_.reset(process.hProcess);
     return {};
 }

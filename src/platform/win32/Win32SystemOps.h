@@ -27,7 +27,7 @@ public:
     void Pause(unsigned milliseconds) override;
 
 private:
-    UniqueProcess script_;
+    UniqueKernelHandle script_;
 };
 
 // The command line that runs the script `scriptName` of cmd's working folder:

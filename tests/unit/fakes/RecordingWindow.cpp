@@ -102,6 +102,7 @@ void RecordingWindow::SetWindowVisible(bool visible) {
 
 void RecordingWindow::ProcessPendingEvents() {
     ++pumps;
+    pumpClock.push_back(clockMs);
     log.push_back("pump");
     if (onPump) {
         onPump(pumps);
@@ -114,6 +115,12 @@ void RecordingWindow::WaitForEvents(unsigned milliseconds) {
 }
 
 std::string RecordingWindow::ExecutablePath() const { return executablePath; }
+
+std::uint64_t RecordingWindow::MonotonicMs() const {
+    ++clockReadings;
+    clockMs += clockStepMs;
+    return clockMs;
+}
 
 std::vector<std::string> RecordingWindow::LogOf(const std::string& prefix) const {
     std::vector<std::string> out;

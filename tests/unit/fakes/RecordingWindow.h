@@ -5,6 +5,7 @@
 // or while the open dialog is shown.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,6 +44,16 @@ public:
     int pumps = 0;
     int waits = 0;
 
+    // The clock a long scan paces its event pumps by. Each reading finds
+    // `clockStepMs` gone since the one before: by default 10 ms, as though the
+    // work between two readings were slow, so every chance to let events run
+    // is taken. Tests of the pacing choose the step and move `clockMs` themselves.
+    mutable std::uint64_t clockMs = 0;
+    std::uint64_t clockStepMs = 10;
+    mutable int clockReadings = 0;
+    // The clock at each event pump, in order.
+    std::vector<std::uint64_t> pumpClock;
+
     void SetStatusText(const std::string& text) override;
     void EnableStart(bool enabled) override;
     void SetStartCaption(const std::string& caption) override;
@@ -65,6 +76,7 @@ public:
     void ProcessPendingEvents() override;
     void WaitForEvents(unsigned milliseconds) override;
     std::string ExecutablePath() const override;
+    std::uint64_t MonotonicMs() const override;
 
     // The entries of `log` that start with `prefix`, in order.
     std::vector<std::string> LogOf(const std::string& prefix) const;
