@@ -172,6 +172,13 @@ TEST(PosixFileOpener, ASecondOpenWhileTheFirstHoldsTheFileIsRefused) {
         const std::string message =
             morvasket::testing::ErrorMessageOf<FileOpenError>([&] { opener.OpenExclusive(folder / "temp.gm"); });
         EXPECT_EQ(message, "Cannot open file \"" + folder / "temp.gm" + "\". The file is locked by another process");
+        // Held, not missing: the capture tries again for a while.
+        try {
+            opener.OpenExclusive(folder / "temp.gm");
+            ADD_FAILURE() << "the second open succeeded";
+        } catch (const FileOpenError& error) {
+            EXPECT_TRUE(error.InUse());
+        }
     }
     EXPECT_NO_THROW(opener.OpenExclusive(folder / "temp.gm"));
 }

@@ -59,7 +59,8 @@ std::unique_ptr<ReadOnlyFile> PosixFileOpener::OpenExclusive(const std::string& 
     }
     while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) {
-            throw FileOpenError(path, "The file is locked by another process");
+            // In use: the capture tries again for a while, as on Windows.
+            throw FileOpenError(path, "The file is locked by another process", true);
         }
         if (errno == ENOLCK || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP) {
             break;  // a file system without locks: the file is read all the same
