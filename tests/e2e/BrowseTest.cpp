@@ -11,20 +11,6 @@
 namespace morvasket::e2e {
 namespace {
 
-constexpr int kFileNameBox = 0x47C;  // cmb13: the Explorer-style dialog's file name
-
-HWND WaitForDialog(const Program& program) {
-    HWND dialog = nullptr;
-    WaitUntil(
-        [&] {
-            const auto boxes = program.DialogBoxes();
-            dialog = boxes.empty() ? nullptr : boxes.front();
-            return dialog != nullptr && ::GetDlgItem(dialog, kFileNameBox) != nullptr;
-        },
-        20s);
-    return dialog;
-}
-
 TEST(Browse, ChosenFileIsShownAndRememberedForTheEdition) {
     TempFolder folder;
     RememberedFiles remembered{"", ""};
@@ -33,7 +19,7 @@ TEST(Browse, ChosenFileIsShownAndRememberedForTheEdition) {
     const std::string chosen = folder.Path() + "NOT YET.GM1";
 
     program.Post(program.Control(ControlId::BitFile), BM_CLICK);
-    HWND dialog = WaitForDialog(program);
+    HWND dialog = program.WaitForOpenDialog();
     ASSERT_NE(dialog, nullptr);
     program.Send(::GetDlgItem(dialog, kFileNameBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
     program.Post(dialog, WM_COMMAND, IDOK, 0);
@@ -45,7 +31,7 @@ TEST(Browse, ChosenFileIsShownAndRememberedForTheEdition) {
 
     // The next run offers the name chosen last; a cancel keeps everything.
     program.Post(program.Control(ControlId::BitFile), BM_CLICK);
-    dialog = WaitForDialog(program);
+    dialog = program.WaitForOpenDialog();
     ASSERT_NE(dialog, nullptr);
     const std::string offered = TextOf(::GetDlgItem(dialog, kFileNameBox));
     EXPECT_NE(offered.find("NOT YET.GM1"), std::string::npos) << offered;

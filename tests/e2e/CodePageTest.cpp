@@ -20,7 +20,6 @@
 namespace morvasket::e2e {
 namespace {
 
-constexpr int kFileNameBox = 0x47C;  // cmb13: the Explorer-style dialog's file name
 // "Сохранения Героев" and "Программа Морвасket": a save folder and a program folder.
 const std::wstring kSaveFolderName = L"\u0421\u043e\u0445\u0440\u0430\u043d\u0435\u043d\u0438\u044f "
                                      L"\u0413\u0435\u0440\u043e\u0435\u0432";
@@ -28,14 +27,6 @@ const std::wstring kProgramFolderName = L"\u041f\u0440\u043e\u0433\u0440\u0430\u
                                         L"\u041c\u043e\u0440\u0432\u0430\u0441ket";
 // "Игра": a prefix in Cyrillic.
 const std::wstring kPrefix = L"\u0418\u0433\u0440\u0430";
-
-std::wstring Wide(const std::string& text) {
-    std::wstring wide(text.size(), L'\0');
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                                             static_cast<int>(wide.size()));
-    wide.resize(static_cast<std::size_t>(length > 0 ? length : 0));
-    return wide;
-}
 
 // The text in the code page; `lost` tells whether a character had no place in it.
 std::string InCodePage(const std::wstring& text, bool* lost = nullptr) {
@@ -162,14 +153,8 @@ TEST_F(ForeignFolderName, BrowseRefusesTheChosenFileAndKeepsWhatWasThere) {
     RememberedFiles remembered{"", ""};
     Program program;
     program.Post(program.Control(ControlId::BitFile), BM_CLICK);
-    HWND dialog = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const auto boxes = program.DialogBoxes();
-            dialog = boxes.empty() ? nullptr : boxes.front();
-            return dialog != nullptr && ::GetDlgItem(dialog, kFileNameBox) != nullptr;
-        },
-        20s));
+    const HWND dialog = program.WaitForOpenDialog();
+    ASSERT_NE(dialog, nullptr);
     const std::wstring chosen = base + kSaveFolderName + L"\\AUTOSAVE.GM1";
     DWORD_PTR ignored = 0;
     ASSERT_TRUE(::SendMessageTimeoutW(::GetDlgItem(dialog, kFileNameBox), WM_SETTEXT, 0,

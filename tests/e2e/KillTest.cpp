@@ -22,6 +22,7 @@
 #include "TestEnvironment.h"
 #include "gzip/Gunzip.h"
 #include "platform/win32/UniqueHandle.h"
+#include "support/FolderFiles.h"
 
 namespace morvasket::e2e {
 namespace {
@@ -61,21 +62,6 @@ unsigned Seed() {
 }
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
-
-std::vector<std::string> FileNames(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA data;
-    const win32::UniqueFind find(::FindFirstFileA((folder + "*").c_str(), &data));
-    if (!find) {
-        return names;
-    }
-    do {
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            names.emplace_back(data.cFileName);
-        }
-    } while (::FindNextFileA(find.get(), &data));
-    return names;
-}
 
 // Ends what the killed programs left running, when it goes: the scripts they
 // started, and what those started. A script runs to its end on its own; but
@@ -138,7 +124,7 @@ private:
 std::string Faults(const std::string& folder, const std::vector<Written>& written) {
     std::string faults;
     std::map<std::size_t, int> copies;
-    for (const std::string& name : FileNames(folder)) {
+    for (const std::string& name : testing::FileNamesIn(folder)) {
         if (name == "gzip.exe") {
             continue;
         }

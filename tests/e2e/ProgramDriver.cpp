@@ -211,6 +211,18 @@ HWND Program::WaitForDialogBox(std::chrono::milliseconds limit) const {
     return box;
 }
 
+HWND Program::WaitForOpenDialog(std::chrono::milliseconds limit) const {
+    HWND dialog = nullptr;
+    const bool shown = WaitUntil(
+        [&] {
+            const auto boxes = DialogBoxes();
+            dialog = boxes.empty() ? nullptr : boxes.front();
+            return dialog != nullptr && ::GetDlgItem(dialog, kFileNameBox) != nullptr;
+        },
+        limit);
+    return shown ? dialog : nullptr;
+}
+
 void Program::Close() const { Post(form_, WM_CLOSE); }
 
 void Program::Kill() {

@@ -30,6 +30,9 @@ std::string MessageOf(HWND box);
 
 // The folder of the program under test, as a Windows path: the build's bin
 // folder, or the one MORVASKET_PROGRAM_DIR names, such as an unpacked release zip.
+// The open dialog's file name box (cmb13 of the Explorer-style dialog).
+inline constexpr int kFileNameBox = 0x47C;
+
 // A text of the ANSI code page in UTF-16, for the wide calls.
 std::wstring Wide(const std::string& text);
 
@@ -74,6 +77,9 @@ public:
     std::vector<HWND> DialogBoxes() const;
     // Waits for the first of them to appear; null when none did in time.
     HWND WaitForDialogBox(std::chrono::milliseconds limit) const;
+    // Waits for the open dialog, once its file name box exists; null when it
+    // did not come in time.
+    HWND WaitForOpenDialog(std::chrono::milliseconds limit = 20s) const;
     // Asks the program to close, as the window's Close button does.
     void Close() const;
     // Ends the program at once, as Task Manager or a power cut does: no

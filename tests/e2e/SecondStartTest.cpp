@@ -13,7 +13,6 @@
 namespace morvasket::e2e {
 namespace {
 
-constexpr int kFileNameBox = 0x47C;  // cmb13: the Explorer-style dialog's file name
 
 // The windows of the main form's class of every process.
 int MainWindowsOnScreen() {
@@ -40,23 +39,6 @@ DWORD StartSecondCopy() {
     return code;
 }
 
-// A window of the test's own that holds the foreground, as a game would.
-class ForegroundHolder {
-public:
-    ForegroundHolder() {
-        window_ = ::CreateWindowExA(0, "STATIC", "game", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
-                                    ::GetModuleHandleA(nullptr), nullptr);
-        ::SetForegroundWindow(window_);
-    }
-    ~ForegroundHolder() { ::DestroyWindow(window_); }
-    ForegroundHolder(const ForegroundHolder&) = delete;
-    ForegroundHolder& operator=(const ForegroundHolder&) = delete;
-    HWND Handle() const { return window_; }
-
-private:
-    HWND window_ = nullptr;
-};
-
 class SecondStart : public ::testing::Test {
 protected:
     RememberedFiles remembered{"", ""};
@@ -82,14 +64,8 @@ TEST_F(SecondStart, BringsTheCopyHiddenInTheTrayBackAndEnds) {
 
 TEST_F(SecondStart, BringsTheOpenDialogOfTheRunningCopyToTheFront) {
     program.Post(program.Control(ControlId::BitFile), BM_CLICK);
-    HWND dialog = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const auto boxes = program.DialogBoxes();
-            dialog = boxes.empty() ? nullptr : boxes.front();
-            return dialog != nullptr && ::GetDlgItem(dialog, kFileNameBox) != nullptr;
-        },
-        20s));
+    const HWND dialog = program.WaitForOpenDialog();
+    ASSERT_NE(dialog, nullptr);
     const ForegroundHolder game;
 
     EXPECT_EQ(StartSecondCopy(), 0u);

@@ -81,6 +81,23 @@ bool InstallWindowFont();
 // True when the run is to see the program without "MS Sans Serif".
 bool RunWithoutWindowFont();
 
+// A window of the test's own that holds the foreground, as a game would.
+class ForegroundHolder {
+public:
+    ForegroundHolder() {
+        window_ = ::CreateWindowExA(0, "STATIC", "game", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
+                                    ::GetModuleHandleA(nullptr), nullptr);
+        ::SetForegroundWindow(window_);
+    }
+    ~ForegroundHolder() { ::DestroyWindow(window_); }
+    ForegroundHolder(const ForegroundHolder&) = delete;
+    ForegroundHolder& operator=(const ForegroundHolder&) = delete;
+    HWND Handle() const { return window_; }
+
+private:
+    HWND window_ = nullptr;
+};
+
 // The display's DPI in the Wine prefix, for the programs started while it
 // lives; the value before comes back when it goes.
 class DisplayDpi {

@@ -121,23 +121,6 @@ TEST(TrayWithoutSetUp, CreationErrorLeavesTheEntryTitleAndNoIcon) {
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(program.Form()) && !::IsIconic(application); }, 10s));
 }
 
-// A window of the test's own that holds the foreground, as a game would.
-class ForegroundHolder {
-public:
-    ForegroundHolder() {
-        window_ = ::CreateWindowExA(0, "STATIC", "game", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
-                                    ::GetModuleHandleA(nullptr), nullptr);
-        ::SetForegroundWindow(window_);
-    }
-    ~ForegroundHolder() { ::DestroyWindow(window_); }
-    ForegroundHolder(const ForegroundHolder&) = delete;
-    ForegroundHolder& operator=(const ForegroundHolder&) = delete;
-    HWND Handle() const { return window_; }
-
-private:
-    HWND window_ = nullptr;
-};
-
 // Capture started, the window hidden in the tray or left on the screen, and
 // a save written that cannot be unpacked while another program has the
 // foreground: the error report that halts the capture.

@@ -21,20 +21,6 @@ using ::testing::Not;
 class CaptureCycleBusyTest : public CaptureCycleFixture {
 protected:
     std::string MoveOfTheSource() const { return std::string("rename: ") + kSource + " -> " + InFolder("temp.gz"); }
-
-    // The log from the first entry equal to `from` up to the first entry
-    // after it that starts with `until`, both exclusive.
-    std::vector<std::string> LogBetween(const std::string& from, const std::string& until) const {
-        const auto& log = window.log;
-        auto begin = std::find(log.begin(), log.end(), from);
-        EXPECT_NE(begin, log.end()) << from;
-        if (begin != log.end()) {
-            ++begin;
-        }
-        const auto end =
-            std::find_if(begin, log.end(), [&](const std::string& line) { return line.rfind(until, 0) == 0; });
-        return {begin, end};
-    }
 };
 
 TEST_F(CaptureCycleBusyTest, SourceHeldOpenForAMomentIsMovedOnceFree) {

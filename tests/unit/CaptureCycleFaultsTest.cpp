@@ -24,22 +24,7 @@ std::string FileNameParam(const ::testing::TestParamInfo<const char*>& info) {
     return name;
 }
 
-class CaptureCycleFaultsTest : public CaptureCycleFixture {
-protected:
-    // The entries of the log from the first that equals `from`, exclusive, to
-    // the first after it that starts with `until`, exclusive.
-    std::vector<std::string> LogBetween(const std::string& from, const std::string& until) const {
-        const auto& log = window.log;
-        auto begin = std::find(log.begin(), log.end(), from);
-        EXPECT_NE(begin, log.end()) << from;
-        if (begin != log.end()) {
-            ++begin;
-        }
-        const auto end =
-            std::find_if(begin, log.end(), [&](const std::string& line) { return line.rfind(until, 0) == 0; });
-        return {begin, end};
-    }
-};
+class CaptureCycleFaultsTest : public CaptureCycleFixture {};
 
 // Fault 1: a script that never ends.
 TEST_F(CaptureCycleFaultsTest, ScriptThatNeverEndsHaltsAfterItsLimit) {

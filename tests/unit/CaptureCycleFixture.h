@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,20 @@ protected:
     template <typename Error>
     std::string ProcessingError() {
         return ErrorMessageOf<Error>([&] { cycle.OnTimerSave(); });
+    }
+
+    // The entries of the log from the first that equals `from`, exclusive, to
+    // the first after it that starts with `until`, exclusive.
+    std::vector<std::string> LogBetween(const std::string& from, const std::string& until) const {
+        const auto& log = window.log;
+        auto begin = std::find(log.begin(), log.end(), from);
+        EXPECT_NE(begin, log.end()) << from;
+        if (begin != log.end()) {
+            ++begin;
+        }
+        const auto end =
+            std::find_if(begin, log.end(), [&](const std::string& line) { return line.rfind(until, 0) == 0; });
+        return {begin, end};
     }
 
     // The log without the existence tests.

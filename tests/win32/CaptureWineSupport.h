@@ -7,14 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "WinePaths.h"
-#include "platform/win32/UniqueHandle.h"
+#include "support/FolderFiles.h"
 
 namespace morvasket::testing {
 
@@ -70,21 +69,7 @@ public:
     std::string operator/(const std::string& name) const { return path_ + name; }
 
     // The names of the files in the folder, sorted.
-    std::vector<std::string> FileNames() const {
-        std::vector<std::string> names;
-        WIN32_FIND_DATAA data;
-        const win32::UniqueFind find(::FindFirstFileA((path_ + "*").c_str(), &data));
-        if (!find) {
-            return names;
-        }
-        do {
-            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-                names.emplace_back(data.cFileName);
-            }
-        } while (::FindNextFileA(find.get(), &data));
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> FileNames() const { return FileNamesIn(path_); }
 
 private:
     std::string path_;
