@@ -31,8 +31,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x"
-program="$work/root/usr/bin/morvasket-watch"
+dpkg-deb -x "$deb" "$work/unpacked" || fail "dpkg-deb -x"
+program="$work/unpacked/usr/bin/morvasket-watch"
 [ -x "$program" ] || fail "no program in the package"
 if "$objdump" -h "$program" | grep -q '\.debug_'; then
   fail "the program is not stripped"
