@@ -42,6 +42,7 @@ void TrayTitles::RenewIcon() {
     if (!traySetUp_) {
         return;
     }
+    // Delete then add: an icon the shell has lost comes back with the next save.
     shell_.DeleteTrayIcon(trayData_);
     shell_.AddTrayIcon(trayData_);
 }
