@@ -243,9 +243,7 @@ void CaptureCycle::Process() {
     if (refreshTitles_) {
         refreshTitles_();
     }
-    frontEnd_.SetStatusText("");
-    frontEnd_.SwitchCaptureTimer(true);
-    frontEnd_.EnableStart(true);
+    BackToWatching();
 }
 
 void CaptureCycle::BackToWatching() {

@@ -62,7 +62,8 @@ private:
     // watching) or changed (one more period, with the new record).
     bool SourceHasSettled();
     void Process();
-    // The tick ends without a save, and capture watches on.
+    // Capture watches on after this tick, whether a save was stored or not:
+    // the status cleared, a fresh period, `Start` enabled.
     void BackToWatching();
 
     // Processing step 8: sets aside a save an earlier cycle left in the work
