@@ -440,6 +440,21 @@ TEST_F(CaptureOnWineTest, UnpackThatGivesNoDataStoresNothingAndPutsTheFileBack) 
     EXPECT_TRUE(ReadBytes(folder / "Game 116.GM1") == Inflated(packed));
 }
 
+// The stored save is written through to the disk first; a save that is
+// read-only cannot be opened for that, needs it no more, and is stored.
+TEST_F(CaptureOnWineTest, ReadOnlySaveIsStored) {
+    const Bytes packed = ReadBytes(RealSavePath("codingdawn_roe.CGM"));
+    PutSource(packed, "AUTOSAVE.CGM");
+    if (!MadeReadOnly(window.sourcePath)) {
+        GTEST_SKIP() << "this system opens a read-only file for writing (Wine run as root)";
+    }
+
+    Capture();
+
+    EXPECT_TRUE(ReadBytes(folder / window.lastSave) == packed);
+    EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{window.lastSave, "gzip.exe"}));
+}
+
 // Another program holds the save's other form when the save is stored: the
 // save is stored all the same, and the copy goes at the first tick after it
 // is let go, never to come back as an unstored save.

@@ -95,6 +95,20 @@ TEST_F(CaptureRecordFlushTest, FlushWritesAFileThatOthersReadOrWriteBeside) {
     EXPECT_TRUE(system.FlushFile(folder / "temp.gm").Succeeded());
 }
 
+// A save the player made read-only cannot be opened for writing; nothing has
+// written it since, so it needs no flush, and its capture goes on.
+TEST_F(CaptureRecordFlushTest, FlushOfAReadOnlyFileSucceedsWithoutWriting) {
+    WriteText(folder / "temp.gz", "packed save");
+    if (!MadeReadOnly(folder / "temp.gz")) {
+        GTEST_SKIP() << "this system opens a read-only file for writing (Wine run as root)";
+    }
+
+    EXPECT_TRUE(system.FlushFile(folder / "temp.gz").Succeeded());
+    EXPECT_EQ(::GetFileAttributesA((folder / "temp.gz").c_str()) & FILE_ATTRIBUTE_READONLY,
+              static_cast<DWORD>(FILE_ATTRIBUTE_READONLY))
+        << "the file is left as it was";
+}
+
 // An antivirus that reads the new file and shares no writing: in use, so the
 // capture tries again.
 TEST_F(CaptureRecordFlushTest, FlushOfAFileHeldWithoutWriteSharingIsInUse) {

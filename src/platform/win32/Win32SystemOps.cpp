@@ -192,12 +192,21 @@ std::optional<FileRecord> Win32SystemOps::RecordOf(const std::string& path) {
 // FlushFileBuffers needs a handle with write access; sharing everything, it
 // stands in the way of no other program that has the file open, and only a
 // program that shares no writing stands in its way (InUse, tried again).
+// A read-only file cannot be opened so, and needs no flush: nothing has
+// written it since it became read-only (the game cannot write its save so),
+// and the system has long written what was written before.
 FileOpResult Win32SystemOps::FlushFile(const std::string& path) {
     const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
-        return OutcomeOf(::GetLastError());
+        const DWORD error = ::GetLastError();
+        const DWORD attributes = ::GetFileAttributesA(path.c_str());
+        if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == FILE_ATTRIBUTE_READONLY) {
+            return {};
+        }
+        return OutcomeOf(error);
     }
     return Outcome(::FlushFileBuffers(file.get()));
 }
