@@ -1,6 +1,7 @@
 // The capture cycle's ticks. Every wait is bounded and lets the processor
 // rest between its tests; no save is ever deleted or overwritten before a copy
-// of it is in place, and a failed store is reported, never shown as stored.
+// of it is in place, none is stored empty, and a failed store is reported,
+// never shown as stored.
 #include "engine/CaptureCycle.h"
 
 #include <exception>
@@ -78,6 +79,27 @@ private:
     int uncaught_;
 };
 
+// Browse and the edition box are disabled for a processing tick: a modal
+// dialog opened from one of its event pumps would hold the tick up until it
+// closed. They come back on every way out, a halt included: a file chosen
+// then is remembered for the next start.
+class SourceChoiceLock {
+public:
+    explicit SourceChoiceLock(CaptureFrontEnd& frontEnd) : frontEnd_(frontEnd) { frontEnd_.EnableSourceChoice(false); }
+    ~SourceChoiceLock() {
+        try {
+            frontEnd_.EnableSourceChoice(true);
+        } catch (...) {
+            // The tick's own outcome, or its error, is what counts.
+        }
+    }
+    SourceChoiceLock(const SourceChoiceLock&) = delete;
+    SourceChoiceLock& operator=(const SourceChoiceLock&) = delete;
+
+private:
+    CaptureFrontEnd& frontEnd_;
+};
+
 }  // namespace
 
 CaptureCycle::CaptureCycle(CaptureFrontEnd& frontEnd, SystemOps& system, FileOpener& files, SaveUnpacker& unpacker,
@@ -94,8 +116,12 @@ void CaptureCycle::StartClick() {
 }
 
 void CaptureCycle::OnTimerSave() {
+    RemoveStoredCopy();
     if (!savePending_) {
         Detect();
+        return;
+    }
+    if (!SourceHasSettled()) {
         return;
     }
     try {
@@ -128,27 +154,56 @@ CaptureState CaptureCycle::State() const {
     return savePending_ ? CaptureState::Settling : CaptureState::Watching;
 }
 
-// A detection tick lets no event run: the file, once seen, is left alone for one period.
+// A detection tick lets no event run: the file, once seen, is left alone for
+// one period. What the cycle will use is taken now, with the file's record.
+// An empty file holds no save yet, and one put back as no save is passed
+// over until the game writes it anew.
 void CaptureCycle::Detect() {
-    if (!system_.FileExists(frontEnd_.SourcePath())) {
+    const std::string sourcePath = frontEnd_.SourcePath();
+    const auto record = system_.RecordOf(sourcePath);
+    if (!record || record->size == 0) {
         return;
     }
+    if (notASave_ && notASave_->path == sourcePath && notASave_->record == *record) {
+        return;
+    }
+    notASave_.reset();
+    snapshot_ = Snapshot{sourcePath, frontEnd_.PrefixText(), frontEnd_.UnpackSavesChecked(), *record};
     savePending_ = true;
     frontEnd_.EnableStart(false);
     frontEnd_.SetStatusText(kWaitingText);
 }
 
+// The game may still be writing the file, or may have written it anew: a
+// record that changed during the period earns the file one more period. No
+// event runs here either.
+bool CaptureCycle::SourceHasSettled() {
+    const auto record = system_.RecordOf(snapshot_.sourcePath);
+    if (!record || record->size == 0) {
+        // Gone (or emptied) before it was taken: nothing is lost, nothing to do.
+        savePending_ = false;
+        BackToWatching();
+        return false;
+    }
+    if (*record != snapshot_.seen) {
+        snapshot_.seen = *record;
+        return false;
+    }
+    return true;
+}
+
 void CaptureCycle::Process() {
     ProcessingScope scope(processing_, halted_, savePending_);
+    const Snapshot taken = snapshot_;
 
     // The timer goes off before any event can run, so no second tick starts inside this one.
     frontEnd_.SwitchCaptureTimer(false);
+    const SourceChoiceLock sourceChoice(frontEnd_);
     frontEnd_.SetStatusText(kUnpackingText);
     frontEnd_.ProcessPendingEvents();
 
     unpacker_.Prepare();
-    // Read once: a Browse during a later event pump changes the next cycle, not this one.
-    const std::string sourcePath = frontEnd_.SourcePath();
+    const std::string& sourcePath = taken.sourcePath;
     const std::string saveFolder = FolderPart(sourcePath, codePage_);
     savePending_ = false;
     const std::string extension = SourceExtension(sourcePath, codePage_);
@@ -162,21 +217,36 @@ void CaptureCycle::Process() {
     }
 
     ClearWorkFiles(saveFolder, extension);
-    MoveSourceAside(sourcePath, saveFolder + kPackedWorkName);
+    if (!MoveSourceAside(sourcePath, saveFolder + kPackedWorkName)) {
+        BackToWatching();
+        return;
+    }
     unpacker_.Unpack(saveFolder);
+
+    // Never an empty save: an unpack that gave no data took no save (the game
+    // may have only begun to write it).
+    if (const auto unpacked = system_.RecordOf(saveFolder + kUnpackedWorkName); unpacked && unpacked->size == 0) {
+        PutBackWhatIsNoSave(sourcePath, saveFolder, extension);
+        BackToWatching();
+        return;
+    }
 
     BusyFileOpener unpackedSave(files_, system_, [this] { BetweenTries(); });
     const std::string nameCore = ScanUnpackedSave(saveFolder + kUnpackedWorkName, extension, unpackedSave, frontEnd_);
 
     frontEnd_.SetStatusText(kSavingText);
     frontEnd_.ProcessPendingEvents();
-    const std::string archiveName = ComposeArchiveName(nameCore, frontEnd_);
-    Store(saveFolder, archiveName);
+    const std::string archiveName = ComposeArchiveName(taken.prefix, nameCore);
+    Store(saveFolder, archiveName, taken.unpackSaves);
 
     frontEnd_.SetLastSave(archiveName);
     if (refreshTitles_) {
         refreshTitles_();
     }
+    BackToWatching();
+}
+
+void CaptureCycle::BackToWatching() {
     frontEnd_.SetStatusText("");
     frontEnd_.SwitchCaptureTimer(true);
     frontEnd_.EnableStart(true);
@@ -191,6 +261,13 @@ void CaptureCycle::ClearWorkFiles(const std::string& saveFolder, const std::stri
     const std::string packed = saveFolder + kPackedWorkName;
     const std::string unpacked = saveFolder + kUnpackedWorkName;
 
+    // A copy of a save stored before, still here: it goes now, as any
+    // scratch does, and is never kept as a save that was not stored.
+    if (storedCopy_ && (storedCopy_->path == packed || storedCopy_->path == unpacked)) {
+        RemoveWithin(storedCopy_->path, CaptureLimits::kBusyFileMs);
+        storedCopy_.reset();
+    }
+
     const bool packedIsThere = system_.FileExists(packed);
     RemoveWithin(saveFolder + kScratchWorkName, CaptureLimits::kBusyFileMs);
     if (packedIsThere) {
@@ -203,14 +280,16 @@ void CaptureCycle::ClearWorkFiles(const std::string& saveFolder, const std::stri
 
 // The game, an antivirus or a sync client may hold the new save open for a
 // moment, so the move is tried again while the file is in use. A source that
-// is gone was never taken: nothing is lost, the script finds nothing to
-// unpack, and the scan's open of "temp.gm" reports it.
-void CaptureCycle::MoveSourceAside(const std::string& sourcePath, const std::string& packed) {
+// is gone was never taken: nothing is lost, and there is nothing to do.
+bool CaptureCycle::MoveSourceAside(const std::string& sourcePath, const std::string& packed) {
     const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
     for (;;) {
         const FileOpResult result = system_.RenameFile(sourcePath, packed);
-        if (result.Succeeded() || !system_.FileExists(sourcePath)) {
-            return;
+        if (result.Succeeded()) {
+            return true;
+        }
+        if (!system_.FileExists(sourcePath)) {
+            return false;
         }
         if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
             throw CaptureError("Cannot move the source file " + Quoted(sourcePath) + " to " + Quoted(packed) + ". " +
@@ -218,6 +297,36 @@ void CaptureCycle::MoveSourceAside(const std::string& sourcePath, const std::str
                                ".");
         }
         BetweenTries();
+    }
+}
+
+// The empty "temp.gm" goes. "temp.gz" goes back under the source's name,
+// where the game may still be writing it; when the game has written a new
+// file there meanwhile, "temp.gz" is set aside as any save that was not
+// stored (an empty one holds nothing and goes). What went back is passed over
+// until the game writes it anew: taken again unchanged, it would give nothing again.
+void CaptureCycle::PutBackWhatIsNoSave(const std::string& sourcePath, const std::string& saveFolder,
+                                       const std::string& extension) {
+    const std::string packed = saveFolder + kPackedWorkName;
+    // Left held, it is cleared by the next capture, which finds it empty.
+    RemoveLettingEventsRun(saveFolder + kUnpackedWorkName);
+
+    const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
+    for (;;) {
+        const FileOpResult result = system_.RenameFile(packed, sourcePath);
+        if (result.Succeeded()) {
+            if (const auto record = system_.RecordOf(sourcePath)) {
+                notASave_ = KnownFile{sourcePath, *record};
+            }
+            return;
+        }
+        if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
+            break;
+        }
+        BetweenTries();
+    }
+    if (system_.FileExists(packed)) {
+        SetAside(packed, saveFolder, extension, false);
     }
 }
 
@@ -232,6 +341,11 @@ void CaptureCycle::BetweenTries() {
 // replaces a file, so a name taken in the meantime only moves on to the next number.
 void CaptureCycle::SetAside(const std::string& path, const std::string& saveFolder, const std::string& extension,
                             bool unpacked) {
+    // An empty file holds no save: it is not kept as one.
+    if (const auto record = system_.RecordOf(path); record && record->size == 0) {
+        RemoveWithin(path, CaptureLimits::kBusyFileMs);
+        return;
+    }
     const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
     std::string target;
     unsigned number = 1;
@@ -278,21 +392,22 @@ void CaptureCycle::RemoveWithin(const std::string& path, unsigned limitMs) {
 
 // The stored save takes the place of an older one of the same name in one
 // rename, retried while another process holds either file open; until it has
-// succeeded nothing is shown as stored. The other work file, the same save in
-// its other form, goes before that rename: a program ended between the two
-// steps then leaves only the save that was not stored yet, which the next
-// capture sets aside, and never a copy of a stored save that it would label
-// as unstored.
-void CaptureCycle::Store(const std::string& saveFolder, const std::string& archiveName) {
+// succeeded nothing is shown as stored. Its data is written through to the
+// disk first: with "Unpack saves" "temp.gm" is about to be the only copy, and
+// a power cut must not leave a stored name over data that never reached the
+// disk. The other work file, the same save in its other form, goes before the
+// rename: a program ended between the two steps then leaves only the save
+// that was not stored yet, which the next capture sets aside, and never a
+// copy of a stored save that it would label as unstored.
+void CaptureCycle::Store(const std::string& saveFolder, const std::string& archiveName, bool unpackSaves) {
     const std::string target = saveFolder + archiveName;
     if (system_.FileExists(target)) {
         // Clearing the target lets events run once while an older save of this name is there.
         frontEnd_.ProcessPendingEvents();
     }
 
-    const bool unpack = frontEnd_.UnpackSavesChecked();
-    const std::string stored = saveFolder + (unpack ? kUnpackedWorkName : kPackedWorkName);
-    const std::string other = saveFolder + (unpack ? kPackedWorkName : kUnpackedWorkName);
+    const std::string stored = saveFolder + (unpackSaves ? kUnpackedWorkName : kPackedWorkName);
+    const std::string other = saveFolder + (unpackSaves ? kPackedWorkName : kUnpackedWorkName);
     const auto failure = [&](const std::string& cause) {
         return CaptureError("Cannot store the save as " + Quoted(target) + ". " + TrimSystemText(cause) +
                             ". The save stays in " + Quoted(stored) + ".");
@@ -301,14 +416,20 @@ void CaptureCycle::Store(const std::string& saveFolder, const std::string& archi
     if (IsWorkFileName(target.substr(FolderPart(target, codePage_).size()))) {
         throw failure("That is the name of a work file of the capture");
     }
-    // A copy that stays held open is left: the stored save matters more, and
-    // the next capture keeps the copy as an unstored save, so nothing is lost.
-    RemoveLettingEventsRun(other);
+    FlushToDisk(stored, saveFolder + kPackedWorkName);
+    // A copy that stays held open is left, and removed once the save is stored.
+    std::optional<FileRecord> otherLeft;
+    if (!RemoveLettingEventsRun(other)) {
+        otherLeft = system_.RecordOf(other);
+    }
 
     const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
     for (;;) {
         const FileOpResult result = system_.RenameReplacing(stored, target);
         if (result.Succeeded()) {
+            if (otherLeft) {
+                storedCopy_ = KnownFile{other, *otherLeft};
+            }
             return;
         }
         if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
@@ -318,17 +439,50 @@ void CaptureCycle::Store(const std::string& saveFolder, const std::string& archi
     }
 }
 
-void CaptureCycle::RemoveLettingEventsRun(const std::string& path) {
+void CaptureCycle::FlushToDisk(const std::string& path, const std::string& saveStaysIn) {
     const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
-    while (system_.FileExists(path)) {
-        const FileOpResult result = system_.RemoveFile(path);
+    for (;;) {
+        const FileOpResult result = system_.FlushFile(path);
         if (result.Succeeded()) {
             return;
         }
         if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
-            return;
+            throw CaptureError("Cannot write the save " + Quoted(path) + " to the disk. " +
+                               TrimSystemText(result.systemText) + ". The save stays in " + Quoted(saveStaysIn) +
+                               ".");
         }
         BetweenTries();
+    }
+}
+
+bool CaptureCycle::RemoveLettingEventsRun(const std::string& path) {
+    const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
+    while (system_.FileExists(path)) {
+        const FileOpResult result = system_.RemoveFile(path);
+        if (result.Succeeded()) {
+            return true;
+        }
+        if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
+            return false;
+        }
+        BetweenTries();
+    }
+    return true;
+}
+
+// Once a tick, before anything else, and without waiting: the copy goes as
+// soon as whatever held it lets go. A file there with another record is no
+// longer that copy and is not this cycle's to remove.
+void CaptureCycle::RemoveStoredCopy() {
+    if (!storedCopy_) {
+        return;
+    }
+    if (system_.RecordOf(storedCopy_->path) != storedCopy_->record) {
+        storedCopy_.reset();
+        return;
+    }
+    if (system_.RemoveFile(storedCopy_->path).Succeeded()) {
+        storedCopy_.reset();
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/CaptureLimits.h"
@@ -12,10 +13,9 @@
 #include "platform/CaptureFrontEnd.h"
 #include "platform/CodePage.h"
 #include "platform/ReadOnlyFile.h"
+#include "platform/SystemOps.h"
 
 namespace morvasket {
-
-class SystemOps;
 
 // The capture states; they follow from `TimerSave`, `SavePending`, the
 // enabled state of `Start` and whether a processing tick is running.
@@ -40,8 +40,31 @@ public:
     CaptureState State() const;
 
 private:
+    // What a cycle takes once, when the detection tick first sees the save,
+    // and uses to its end: a Browse, an edition change, typing in `Prefix` or
+    // a click on "Unpack saves" meanwhile count from the next cycle.
+    struct Snapshot {
+        std::string sourcePath;
+        std::string prefix;
+        bool unpackSaves = false;
+        FileRecord seen;  // the source as the last tick found it
+    };
+
+    // A file the cycle knows more about than its name tells.
+    struct KnownFile {
+        std::string path;
+        FileRecord record;  // as it was then; another record is another file
+    };
+
     void Detect();
+    // The tick at the end of the settle period, before it takes the save:
+    // false when it does not, because the source is gone or empty (back to
+    // watching) or changed (one more period, with the new record).
+    bool SourceHasSettled();
     void Process();
+    // Capture watches on after this tick, whether a save was stored or not:
+    // the status cleared, a fresh period, `Start` enabled.
+    void BackToWatching();
 
     // Processing step 8: sets aside a save an earlier cycle left in the work
     // files and clears the scratch.
@@ -49,14 +72,25 @@ private:
     void SetAside(const std::string& path, const std::string& saveFolder, const std::string& extension, bool unpacked);
     void RemoveWithin(const std::string& path, unsigned limitMs);
 
-    // Processing step 9: the source file becomes "temp.gz".
-    void MoveSourceAside(const std::string& sourcePath, const std::string& packed);
+    // Processing step 9: the source file becomes "temp.gz". False when the
+    // source is gone, so that there is nothing to take.
+    bool MoveSourceAside(const std::string& sourcePath, const std::string& packed);
+
+    // The unpack gave no data: what was taken goes back where it came from.
+    void PutBackWhatIsNoSave(const std::string& sourcePath, const std::string& saveFolder,
+                             const std::string& extension);
 
     // Processing steps 18 and 19.
-    void Store(const std::string& saveFolder, const std::string& archiveName);
+    void Store(const std::string& saveFolder, const std::string& archiveName, bool unpackSaves);
+    // Writes a work file's data through to the disk, trying again while
+    // another process holds it, within the bound for busy files.
+    void FlushToDisk(const std::string& path, const std::string& saveStaysIn);
     // Removes a file if it is there, trying again while another process holds
-    // it, within the bound for busy files; what stays held is left.
-    void RemoveLettingEventsRun(const std::string& path);
+    // it, within the bound for busy files; what stays held is left. True when
+    // the file is gone.
+    bool RemoveLettingEventsRun(const std::string& path);
+    // One try, without waiting, at a copy of a stored save that was left held.
+    void RemoveStoredCopy();
 
     void BetweenTries();
 
@@ -70,6 +104,14 @@ private:
     bool savePending_ = false;
     bool processing_ = false;
     bool halted_ = false;
+    Snapshot snapshot_;
+    // A work file that holds a copy of a save already stored: another process
+    // held it when the save was stored. It is removed as soon as it can be,
+    // never kept as a save that was not stored.
+    std::optional<KnownFile> storedCopy_;
+    // A source that was taken, held no save and was put back: passed over
+    // until the game writes it anew.
+    std::optional<KnownFile> notASave_;
 };
 
 }  // namespace morvasket

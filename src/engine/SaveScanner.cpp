@@ -33,6 +33,7 @@ std::string_view DateMarker() {
 
 struct MarkerFinds {
     std::string playerTags;  // the last player found first
+    std::size_t playerCount = 0;
     std::optional<GameDate> date;
 };
 
@@ -90,8 +91,14 @@ MarkerFinds ScanForMarkers(SaveStream& stream, CaptureFrontEnd& frontEnd) {
         ReadWindow(stream, text);
         const std::string_view view(text);
         if (const auto i = FindInWindow(view, kPlayerMarker, windowStart, searchedEnd); i != std::string_view::npos) {
+            // A marker past the eighth adds no tag, but its pass is the same
+            // (its player byte read too, where the end test looks), so the
+            // date is found where it always is.
             const unsigned player = ReadByteAt(stream, windowStart + i + kPlayerByteOffset);
-            finds.playerTags = " [" + std::to_string(player + 1) + "]" + finds.playerTags;
+            if (finds.playerCount < kMostPlayerTags) {
+                finds.playerTags = " [" + std::to_string(player + 1) + "]" + finds.playerTags;
+                ++finds.playerCount;
+            }
             windowStart += kAdvanceAfterPlayer;
             frontEnd.SetStatusText("searching for game date...  ");
             events.RunNow();
@@ -127,8 +134,8 @@ std::string ScanUnpackedSave(const std::string& unpackedPath, const std::string&
     return digits + finds.playerTags + sourceExtension;
 }
 
-std::string ComposeArchiveName(const std::string& nameCore, const CaptureFrontEnd& frontEnd) {
-    return frontEnd.PrefixText() + " " + nameCore;
+std::string ComposeArchiveName(const std::string& prefix, const std::string& nameCore) {
+    return prefix + " " + nameCore;
 }
 
 }  // namespace morvasket

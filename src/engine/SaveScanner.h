@@ -3,6 +3,7 @@
 // "<prefix> <date digits>[ [<player>]...]<source extension>".
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/ReadOnlyFile.h"
@@ -10,9 +11,18 @@
 
 namespace morvasket {
 
+// The game has eight players: a damaged save with more player markers gives
+// the tags of the first eight found, and no more.
+inline constexpr std::size_t kMostPlayerTags = 8;
+
+// The longest name core before the source extension, whatever the data: nine
+// date digits (three values of at most three digits) and eight player tags of
+// at most " [256]". A damaged save can never make a name longer than that.
+inline constexpr std::size_t kLongestNameCoreBeforeExtension = 9 + kMostPlayerTags * 6;
+
 // Scans the unpacked save at `unpackedPath` and gives the name core: the date
-// digits, one player tag per player marker (the last found first) and the
-// source extension. Opens the file, shared with nobody, before it touches the
+// digits, one player tag per player marker, for the first eight (the last of
+// them first), and the source extension. Opens the file, shared with nobody, before it touches the
 // front end (a file that cannot be opened raises FileOpenError and leaves the
 // status text alone), sets the status texts, lets pending events run right
 // after each of them and then before a window of data once 10 ms have passed
@@ -20,7 +30,7 @@ namespace morvasket {
 std::string ScanUnpackedSave(const std::string& unpackedPath, const std::string& sourceExtension,
                              FileOpener& files, CaptureFrontEnd& frontEnd);
 
-// `ArchiveName`: the text of `Prefix` as it reads now, one blank, the name core.
-std::string ComposeArchiveName(const std::string& nameCore, const CaptureFrontEnd& frontEnd);
+// `ArchiveName`: the prefix, one blank, the name core.
+std::string ComposeArchiveName(const std::string& prefix, const std::string& nameCore);
 
 }  // namespace morvasket

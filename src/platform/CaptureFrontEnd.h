@@ -26,11 +26,17 @@ public:
     virtual void SwitchCaptureTimer(bool on) = 0;
     virtual bool CaptureTimerOn() const = 0;
 
-    // The source file path, the prefix and the storage choice, read when the
-    // cycle needs them.
+    // The source file path, the prefix and the storage choice. The cycle
+    // reads them once, when it first sees a save, and keeps them to its end.
     virtual std::string SourcePath() const = 0;
     virtual std::string PrefixText() const = 0;
     virtual bool UnpackSavesChecked() const = 0;
+
+    // Where the source file is chosen (Browse and the edition box): disabled
+    // while a processing tick runs, so that no modal dialog opens inside the
+    // tick and holds it up while its time limits run out. A front end whose
+    // settings cannot change keeps the default.
+    virtual void EnableSourceChoice(bool /*enabled*/) {}
 
     // The name of the last stored save.
     virtual void SetLastSave(const std::string& name) = 0;

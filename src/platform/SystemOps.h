@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace morvasket {
@@ -21,6 +22,19 @@ struct FileOpResult {
     std::string systemText;  // the system's description of the failure; empty when done
 
     bool Succeeded() const { return outcome == Outcome::Done; }
+};
+
+// What a look at a file finds: enough to tell whether it changed between two
+// looks. The last-write time is in the system's own units; only equality counts.
+struct FileRecord {
+    std::uint64_t size = 0;
+    std::uint64_t lastWrite = 0;
+    // Which file it is, whatever its name (device and file number), where the
+    // system gives it without disturbing the program that writes the file.
+    std::optional<std::uint64_t> device;
+    std::optional<std::uint64_t> fileNumber;
+
+    bool operator==(const FileRecord&) const = default;
 };
 
 class SystemOps {
@@ -65,6 +79,19 @@ public:
 
     // Sleeps, letting nothing run: for retries where no event may run.
     virtual void Pause(unsigned milliseconds) = 0;
+
+    // The save's state on the disk: whether the game has finished writing it,
+    // and its data written through before its only other copy goes.
+
+    // The record of the regular file at `path`, found without opening it in
+    // a way that could stand in the way of the program writing it; nothing
+    // when no regular file is there.
+    virtual std::optional<FileRecord> RecordOf(const std::string& path) = 0;
+
+    // Writes the file's data through to the disk: a power cut after a later
+    // rename or delete must not leave a name over data that never got there.
+    // InUse when another process holds the file so that it cannot be opened.
+    virtual FileOpResult FlushFile(const std::string& path) = 0;
 };
 
 }  // namespace morvasket

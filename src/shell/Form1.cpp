@@ -366,6 +366,12 @@ bool TForm1::UnpackSavesChecked() const {
     return ::SendMessageA(Control(ControlId::UnpackSaves), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+// Browse and the edition box, greyed out as `Start` is while a save is processed.
+void TForm1::EnableSourceChoice(bool enabled) {
+    ::EnableWindow(Control(ControlId::BitFile), enabled ? TRUE : FALSE);
+    ::EnableWindow(Control(ControlId::H3_Version), enabled ? TRUE : FALSE);
+}
+
 void TForm1::SetLastSave(const std::string& name) { SetLabelText(ControlId::LastSave, name); }
 
 std::string TForm1::LastSave() const { return Text(ControlId::LastSave); }
@@ -434,6 +440,11 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND: {
         const auto id = static_cast<ControlId>(LOWORD(wParam));
         const WORD code = HIWORD(wParam);
+        // A click that reaches a greyed-out control (a BM_CLICK sent to it, or
+        // one queued before it was greyed out) does nothing, as the user sees.
+        if (lParam != 0 && !::IsWindowEnabled(reinterpret_cast<HWND>(lParam))) {
+            return 0;
+        }
         if (id == ControlId::BitFile && code == BN_CLICKED) {
             RunGuarded([this] { BitFileClick(); });
         } else if (id == ControlId::Start && code == BN_CLICKED) {

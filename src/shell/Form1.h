@@ -59,6 +59,7 @@ public:
     void SetSourcePath(const std::string& path) override;
     std::string PrefixText() const override;
     bool UnpackSavesChecked() const override;
+    void EnableSourceChoice(bool enabled) override;
     void SetLastSave(const std::string& name) override;
     std::string LastSave() const override;
     int EditionItemIndex() const override;

@@ -77,22 +77,9 @@ TEST_F(CaptureCycleBusyTest, SourceThatCannotBeMovedForAnotherCauseHaltsAtOnce) 
     EXPECT_EQ(system.ContentOf(kSource), save);
 }
 
-// A source that is gone was never taken, so nothing is lost and nothing is
-// waited for: the script finds nothing and the scan's open reports it.
-TEST_F(CaptureCycleBusyTest, SourceThatIsGoneIsNotWaitedFor) {
-    StartAndSee();
-    ASSERT_TRUE(system.RemoveFile(kSource).Succeeded());
-
-    const std::string message = ProcessingError<FileOpenError>();
-
-    EXPECT_EQ(message, "Cannot open file \"" + InFolder("temp.gm") + "\". The system cannot find the file specified");
-    EXPECT_THAT(window.LogOf("rename: "), ElementsAre(MoveOfTheSource()));
-    EXPECT_THAT(LogBetween(MoveOfTheSource(), "run: "), Not(Contains("wait: 25")));
-    ExpectHalted("unpacking...  ");
-    EXPECT_THAT(system.FileNamesIn(kFolder), ElementsAre("gzip.exe"));
-}
-
-TEST_F(CaptureCycleBusyTest, SourceThatGoesWhileItIsHeldIsNotWaitedForAnyLonger) {
+// A source that goes while the game holds it was never taken: the tick ends
+// quietly as soon as it is gone, without the rest of the wait.
+TEST_F(CaptureCycleBusyTest, SourceThatGoesWhileItIsHeldEndsTheTickQuietly) {
     system.HoldOpen(kSource);
     StartAndSee();
     window.onPump = [&](int pump) {
@@ -102,12 +89,18 @@ TEST_F(CaptureCycleBusyTest, SourceThatGoesWhileItIsHeldIsNotWaitedForAnyLonger)
         }
     };
 
-    const std::string message = ProcessingError<FileOpenError>();
+    cycle.OnTimerSave();
 
-    EXPECT_THAT(message, HasSubstr(InFolder("temp.gm")));
     EXPECT_EQ(window.LogOf("rename: ").size(), 3u);
     EXPECT_LT(system.now, 10 * CaptureLimits::kWaitSliceMs);
-    ExpectHalted("unpacking...  ");
+    EXPECT_EQ(system.scriptRuns, 0);
+    EXPECT_EQ(cycle.State(), CaptureState::Watching);
+    EXPECT_TRUE(window.captureTimerOn);
+    EXPECT_TRUE(window.startEnabled);
+    EXPECT_TRUE(window.sourceChoiceEnabled);
+    EXPECT_EQ(window.status, "");
+    EXPECT_EQ(window.lastSave, "No info");
+    EXPECT_THAT(system.FileNamesIn(kFolder), ElementsAre());
 }
 
 TEST_F(CaptureCycleBusyTest, UnpackedSaveHeldOpenForAMomentIsScannedOnceFree) {
@@ -120,8 +113,9 @@ TEST_F(CaptureCycleBusyTest, UnpackedSaveHeldOpenForAMomentIsScannedOnceFree) {
     // The scan opens the file before it shows a status of its own.
     const std::string open = "open: " + InFolder("temp.gm");
     EXPECT_THAT(LogBetween("exists: " + InFolder("unpack.bat"), "status: "),
-                ElementsAre("script ended?", "pump", "wait: 25", "exists: " + InFolder("unpack.bat"), open, "pump",
-                            "wait: 25", open, "pump", "wait: 25", open));
+                ElementsAre("script ended?", "pump", "wait: 25", "exists: " + InFolder("unpack.bat"),
+                            "record: " + InFolder("temp.gm"), open, "pump", "wait: 25", open, "pump", "wait: 25",
+                            open));
     EXPECT_EQ(window.status, "");
 }
 

@@ -60,7 +60,7 @@ TEST_F(CaptureCycleFaultsTest, ScriptWaitPumpsThenSleepsEachPass) {
         expected.insert(expected.end(), {test, "script ended?", "pump", "wait: 25"});
     }
     expected.push_back(test);
-    EXPECT_EQ(LogBetween("run: " + InFolder("unpack.bat") + " in " + kFolder, "open: "), expected);
+    EXPECT_EQ(LogBetween("run: " + InFolder("unpack.bat") + " in " + kFolder, "record: "), expected);
 }
 
 // Fault 3: a save that an earlier cycle moved aside and did not store.
@@ -93,7 +93,8 @@ TEST_F(CaptureCycleFaultsTest, UnpackedFormBesideAStaleTempGzGoesWithIt) {
                 ElementsAre("exists: " + InFolder("temp.gz"), "exists: " + InFolder("temp.gzp"),
                             "delete: " + InFolder("temp.gzp"), "exists: " + InFolder("temp.gzp"),
                             "exists: " + InFolder("temp.gm"), "delete: " + InFolder("temp.gm"),
-                            "exists: " + InFolder("temp.gm"), "exists: " + InFolder("Morvasket unstored save 1.GM1"),
+                            "exists: " + InFolder("temp.gm"), "record: " + InFolder("temp.gz"),
+                            "exists: " + InFolder("Morvasket unstored save 1.GM1"),
                             "rename: " + InFolder("temp.gz") + " -> " + InFolder("Morvasket unstored save 1.GM1")));
 }
 
@@ -215,7 +216,8 @@ TEST_F(CaptureCycleFaultsTest, TargetHeldOpenForAWhileIsReplacedOnceFree) {
     const std::string replace = "replace: " + InFolder("temp.gz") + " -> " + InFolder(kArchiveName);
     const std::string unpacked = InFolder("temp.gm");
     EXPECT_EQ(LogBetween("status: result saving...  ", "lastsave: "),
-              (std::vector<std::string>{"pump", "exists: " + InFolder(kArchiveName), "pump", "exists: " + unpacked,
+              (std::vector<std::string>{"pump", "exists: " + InFolder(kArchiveName), "pump",
+                                        "flush: " + InFolder("temp.gz"), "exists: " + unpacked,
                                         "delete: " + unpacked, replace, "pump", "wait: 25",
                                         replace, "pump", "wait: 25", replace}));
     EXPECT_EQ(window.lastSave, kArchiveName);
@@ -300,7 +302,10 @@ TEST_P(CaptureCycleWorkNameSourceTest, IsNeverTouched) {
                            "Choose a save file of another name");
     ExpectHalted("unpacking...  ");
     EXPECT_EQ(system.ContentOf(source), save);
-    EXPECT_THAT(window.log, ElementsAre("timer: off", "status: unpacking...  ", "pump"));
+    EXPECT_THAT(window.log, ElementsAre("record: " + source, "timer: off", "source choice: disabled",
+                                        "status: unpacking...  ", "pump", "source choice: enabled"));
+    // Browse is back after the halt: a file chosen now is remembered for the next start.
+    EXPECT_TRUE(window.sourceChoiceEnabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Source, CaptureCycleWorkNameSourceTest,

@@ -42,7 +42,7 @@ TEST_F(CaptureCycleTest, DetectionSettlesAndLetsNoEventRun) {
 
     EXPECT_EQ(cycle.State(), CaptureState::Settling);
     EXPECT_TRUE(cycle.SavePending());
-    EXPECT_THAT(window.log, ElementsAre(std::string("exists: ") + kSource, "start: disabled",
+    EXPECT_THAT(window.log, ElementsAre(std::string("record: ") + kSource, "start: disabled",
                                         "status: waiting for 5 sec...  "));
     EXPECT_TRUE(window.captureTimerOn);
     EXPECT_EQ(window.startCaption, "Stop");
@@ -59,6 +59,7 @@ class CaptureCycleAbsentSourceTest : public CaptureCycleFixture, public ::testin
 
 TEST_P(CaptureCycleAbsentSourceTest, KeepsWatchingAndTouchesNothing) {
     system.PutFolder("C:\\Games\\Heroes3\\games");
+    system.PutFile(InFolder("EMPTY.GM1"), "");
     window.sourcePath = GetParam().path;
     cycle.StartClick();
     window.log.clear();
@@ -70,7 +71,7 @@ TEST_P(CaptureCycleAbsentSourceTest, KeepsWatchingAndTouchesNothing) {
     EXPECT_FALSE(cycle.SavePending());
     EXPECT_TRUE(window.startEnabled);
     EXPECT_EQ(window.status, "");
-    const std::string test = std::string("exists: ") + GetParam().path;
+    const std::string test = std::string("record: ") + GetParam().path;
     EXPECT_THAT(window.log, ElementsAre(test, test));
     EXPECT_TRUE(system.HasFile(kSource));
 }
@@ -78,7 +79,9 @@ TEST_P(CaptureCycleAbsentSourceTest, KeepsWatchingAndTouchesNothing) {
 INSTANTIATE_TEST_SUITE_P(Detection, CaptureCycleAbsentSourceTest,
                          ::testing::Values(AbsentSource{"Empty", ""},
                                            AbsentSource{"Missing", "C:\\Games\\Heroes3\\games\\NEWGAME.GM1"},
-                                           AbsentSource{"Folder", "C:\\Games\\Heroes3\\games"}),
+                                           AbsentSource{"Folder", "C:\\Games\\Heroes3\\games"},
+                                           // An empty file holds no save yet.
+                                           AbsentSource{"EmptyFile", "C:\\Games\\Heroes3\\games\\EMPTY.GM1"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CaptureCycleTest, OneProcessingTickRunsEveryStepInOrder) {
@@ -90,7 +93,9 @@ TEST_F(CaptureCycleTest, OneProcessingTickRunsEveryStepInOrder) {
     const std::string f = kFolder;
     const std::string p = kProgramFolder;
     EXPECT_THAT(window.log,
-                ElementsAre("timer: off", "status: unpacking...  ", "pump",
+                ElementsAre(// the source as it was seen, unchanged; Browse and the edition box greyed out
+                            "record: " + f + "AUTOSAVE.GM1", "timer: off", "source choice: disabled",
+                            "status: unpacking...  ", "pump",
                             // stale work files
                             "exists: " + f + "temp.gz", "exists: " + f + "temp.gzp", "exists: " + f + "temp.gm",
                             // the source moved aside, the companions copied, the script run by its full path
@@ -102,15 +107,17 @@ TEST_F(CaptureCycleTest, OneProcessingTickRunsEveryStepInOrder) {
                             // the wait: test, has it ended, events, sleep; then the test that finds it gone
                             "exists: " + f + "unpack.bat", "script ended?", "pump", "wait: 25",
                             "exists: " + f + "unpack.bat",
-                            // the scan
-                            "open: " + f + "temp.gm", "status: searching for player...  ", "pump",
+                            // an unpack that gave data; the scan
+                            "record: " + f + "temp.gm", "open: " + f + "temp.gm",
+                            "status: searching for player...  ", "pump",
                             "status: searching for game date...  ", "pump", "pump",
-                            // the store: the other form goes, then the chosen one takes the name
+                            // the store: the chosen form on the disk, the other form goes, then the
+                            // chosen one takes the name
                             "status: result saving...  ", "pump", "exists: " + f + kArchiveName,
-                            "exists: " + f + "temp.gm", "delete: " + f + "temp.gm",
+                            "flush: " + f + "temp.gz", "exists: " + f + "temp.gm", "delete: " + f + "temp.gm",
                             "replace: " + f + "temp.gz -> " + f + kArchiveName,
                             std::string("lastsave: ") + kArchiveName, "refresh titles", "status: ", "timer: on",
-                            "start: enabled"));
+                            "start: enabled", "source choice: enabled"));
 }
 
 TEST_F(CaptureCycleTest, StoredPackedSaveIsWhatTheGameWrote) {
@@ -151,11 +158,13 @@ TEST_F(CaptureCycleTest, OlderSaveOfTheSameNameIsReplacedInOneStep) {
     const auto replace = std::find(log.begin(), log.end(), "replace: " + InFolder("temp.gz") + " -> " +
                                                                InFolder(kArchiveName));
     ASSERT_NE(replace, log.end());
-    // Step 16's pump, then one more while the older save is there, then the other form goes.
+    // Step 16's pump, then one more while the older save is there, then the
+    // save to store goes to the disk and the other form goes.
     EXPECT_EQ(*(replace - 1), "delete: " + InFolder("temp.gm"));
-    EXPECT_EQ(*(replace - 2), "pump");
+    EXPECT_EQ(*(replace - 2), "flush: " + InFolder("temp.gz"));
     EXPECT_EQ(*(replace - 3), "pump");
-    EXPECT_EQ(*(replace - 4), "status: result saving...  ");
+    EXPECT_EQ(*(replace - 4), "pump");
+    EXPECT_EQ(*(replace - 5), "status: result saving...  ");
 }
 
 TEST_F(CaptureCycleTest, SourceWithoutExtensionGivesNameWithoutOne) {
@@ -181,7 +190,7 @@ TEST_F(CaptureCycleTest, SeenAtTheFirstTickAndProcessedAtTheSecond) {
     window.log.clear();
     cycle.OnTimerSave();
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
-    EXPECT_THAT(window.log, ElementsAre(std::string("exists: ") + kSource));
+    EXPECT_THAT(window.log, ElementsAre(std::string("record: ") + kSource));
 }
 
 TEST_F(CaptureCycleTest, ProcessingStateHoldsWhileEventsRun) {
@@ -191,9 +200,12 @@ TEST_F(CaptureCycleTest, ProcessingStateHoldsWhileEventsRun) {
         seen.emplace_back(cycle.State(), cycle.SavePending());
         EXPECT_FALSE(window.captureTimerOn);
         EXPECT_FALSE(window.startEnabled);
+        // No Browse dialog can open inside the tick.
+        EXPECT_FALSE(window.sourceChoiceEnabled);
     };
     cycle.OnTimerSave();
 
+    EXPECT_TRUE(window.sourceChoiceEnabled);
     ASSERT_GE(seen.size(), 2u);
     // Pending up to step 6, after the first pump.
     EXPECT_EQ(seen.front(), std::make_pair(CaptureState::Processing, true));
@@ -201,43 +213,6 @@ TEST_F(CaptureCycleTest, ProcessingStateHoldsWhileEventsRun) {
         EXPECT_EQ(seen[i], std::make_pair(CaptureState::Processing, false)) << "pump " << i + 1;
     }
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
-}
-
-TEST_F(CaptureCycleTest, PromptsTypedDuringTheTickCountForThisSave) {
-    window.prefix = "Old";
-    StartAndSee();
-    // The last pump before the name is composed is the one after "result saving...  ";
-    // a prefix typed during the scan and a click on "Unpack saves" there both count.
-    window.onPump = [&](int) {
-        if (window.status == "searching for game date...  ") {
-            window.prefix = "Typed";
-        }
-        if (window.status == "result saving...  ") {
-            window.unpackSaves = true;
-        }
-    };
-    cycle.OnTimerSave();
-
-    EXPECT_EQ(window.lastSave, "Typed 321 [3].GM1");
-    EXPECT_EQ(system.ContentOf(InFolder("Typed 321 [3].GM1")), "unpacked:" + save);
-}
-
-TEST_F(CaptureCycleTest, BrowseAtTheFirstPumpChoosesTheFileOfThisCycle) {
-    const std::string other = "D:\\Other\\NEWGAME.GM2";
-    system.PutFile(other, save);
-    StartAndSee();
-    window.onPump = [&](int pump) {
-        if (pump == 1) {
-            window.sourcePath = other;
-        } else {
-            window.sourcePath = kSource;  // later changes count from the next detection
-        }
-    };
-    cycle.OnTimerSave();
-
-    EXPECT_EQ(window.lastSave, "Game 321 [3].GM2");
-    EXPECT_TRUE(system.HasFile("D:\\Other\\Game 321 [3].GM2"));
-    EXPECT_TRUE(system.HasFile(kSource));
 }
 
 // A code page with double-byte characters: 0x81 starts one, and its second
@@ -303,17 +278,6 @@ TEST_F(CaptureCycleTest, ErrorBeforeTheSaveIsTakenInHandHaltsWithNothingPending)
     EXPECT_EQ(failing.status, "unpacking...  ");
     EXPECT_EQ(failing.lastSave, "Game 111 [1].GM1");
     EXPECT_EQ(system.ContentOf(kSource), save);
-}
-
-TEST_F(CaptureCycleTest, SourceThatVanishedBeforeProcessingGivesTheFileOpenError) {
-    StartAndSee();
-    ASSERT_EQ(system.RemoveFile(kSource).outcome, FileOpResult::Outcome::Done);
-
-    const std::string message = ProcessingError<FileOpenError>();
-
-    EXPECT_THAT(message, HasSubstr(InFolder("temp.gm")));
-    ExpectHalted("unpacking...  ");
-    EXPECT_EQ(system.scriptRuns, 1);
 }
 
 TEST_F(CaptureCycleTest, MissingScriptCompanionFailsTheStartAtOnce) {

@@ -60,8 +60,7 @@ std::string NameFor(const SaveLayout& layout, std::uint64_t length) {
     const auto path = folder.Write("temp.gm", layout.Build(length));
     StdFileOpener files;
     RecordingWindow window;
-    window.prefix = "Game";
-    return ComposeArchiveName(ScanUnpackedSave(path, ".sav", files, window), window);
+    return ComposeArchiveName("Game", ScanUnpackedSave(path, ".sav", files, window));
 }
 
 TEST_P(ScannerNameCases, GivesTheArchiveName) {
@@ -92,21 +91,43 @@ Scan ScanSparse(std::uint64_t size, const SaveLayout& layout, const std::string&
 }
 
 TEST(SaveScanner, ThePrefixAndOneBlankGoInFrontEvenWhenEitherIsEmpty) {
-    RecordingWindow window;
-    window.prefix = "";
-    EXPECT_EQ(ComposeArchiveName("321 [3].sav", window), " 321 [3].sav");
-    window.prefix = "My game";
-    EXPECT_EQ(ComposeArchiveName("", window), "My game ");
-    EXPECT_TRUE(window.log.empty());
+    EXPECT_EQ(ComposeArchiveName("", "321 [3].sav"), " 321 [3].sav");
+    EXPECT_EQ(ComposeArchiveName("My game", ""), "My game ");
 }
 
-TEST(SaveScanner, ThePrefixIsReadWhenTheNameIsComposed) {
-    RecordingWindow window;
-    window.prefix = "Before";
-    window.onPump = [&](int) { window.prefix = "Typed during the scan"; };
-    SparseOpener files(1000, SaveLayout().DateMarker(400, 1, 2, 3));
-    const auto core = ScanUnpackedSave("temp.gm", ".sav", files, window);
-    EXPECT_EQ(ComposeArchiveName(core, window), "Typed during the scan 321.sav");
+// `count` player markers 300 bytes apart from offset 100, each in a window of
+// its own, with the player bytes `firstPlayerByte`, +1, ..., and the date
+// marker after them.
+SaveLayout ManyPlayers(int count, unsigned char firstPlayerByte, unsigned char date) {
+    SaveLayout layout;
+    for (int i = 0; i < count; ++i) {
+        const auto player = static_cast<unsigned char>(firstPlayerByte == 0xFF ? 0xFF : firstPlayerByte + i);
+        layout.PlayerMarker(100 + 300 * static_cast<std::uint64_t>(i), player);
+    }
+    return layout.DateMarker(100 + 300 * static_cast<std::uint64_t>(count) + 300, date, date, date);
+}
+
+// A damaged save may hold any number of player markers; the game has eight
+// players, and the name keeps the tags of the first eight found.
+TEST(SaveScanner, PlayerMarkersPastTheEighthAddNoTag) {
+    for (const int count : {8, 9, 20}) {
+        const auto scan = ScanSparse(10000, ManyPlayers(count, 0, 1));
+        EXPECT_EQ(scan.core, "111 [8] [7] [6] [5] [4] [3] [2] [1].sav") << count << " markers";
+    }
+    EXPECT_EQ(ScanSparse(10000, ManyPlayers(7, 0, 1)).core, "111 [7] [6] [5] [4] [3] [2] [1].sav");
+}
+
+// Every marker still has its pass, so the status and the event pumps are
+// those of a save whose markers all gave a tag.
+TEST(SaveScanner, PlayerMarkersPastTheEighthKeepTheirPasses) {
+    const auto scan = ScanSparse(10000, ManyPlayers(12, 0, 1));
+    EXPECT_EQ(scan.window.LogOf("status: ").size(), 1u + 12u);
+}
+
+TEST(SaveScanner, TheLongestNameCoreHasItsBoundWhateverTheData) {
+    const std::string longest = std::string("255255255") + " [256] [256] [256] [256] [256] [256] [256] [256]";
+    ASSERT_EQ(longest.size(), kLongestNameCoreBeforeExtension);
+    EXPECT_EQ(ScanSparse(20000, ManyPlayers(40, 0xFF, 0xFF)).core, longest + ".sav");
 }
 
 TEST(SaveScanner, WithoutExtensionOrMarkersTheCoreIsEmpty) {

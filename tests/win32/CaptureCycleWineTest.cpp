@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "CaptureWineSupport.h"
@@ -22,6 +23,7 @@
 #include "platform/win32/Win32FileOpener.h"
 #include "platform/win32/Win32SystemOps.h"
 #include "support/ErrorMessageOf.h"
+#include "unit/GzipTestSupport.h"
 
 namespace morvasket::testing {
 namespace {
@@ -355,17 +357,132 @@ TEST(CaptureInOddFolderTest, StoresTheSaveInAFolderNamedWithCmdsSpecialCharacter
     EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"Game 116.GM1", "gzip.exe"}));
 }
 
-TEST_F(CaptureOnWineTest, SourceThatVanishedBeforeProcessingGivesTheFileOpenError) {
+// A source gone when its period ends was never taken: the tick ends quietly
+// and capture watches on.
+TEST_F(CaptureOnWineTest, SourceThatVanishedBeforeProcessingEndsTheTickQuietly) {
     PutSource(ReadBytes(RealSavePath("justguest_save_1.CGM")), "AUTOSAVE.CGM");
     StartAndSee();
     ASSERT_TRUE(::DeleteFileA(window.sourcePath.c_str()));
 
-    const std::string message = ProcessingError<FileOpenError>();
+    cycle.OnTimerSave();
 
-    EXPECT_THAT(message, StartsWith("Cannot open file \"" + (folder / "temp.gm") + "\". "));
-    EXPECT_GT(message.size(), ("Cannot open file \"" + (folder / "temp.gm") + "\". ").size()) << "no cause";
-    ExpectHalted("unpacking...  ");
-    EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"gzip.exe"});
+    EXPECT_EQ(cycle.State(), CaptureState::Watching);
+    EXPECT_TRUE(window.captureTimerOn);
+    EXPECT_TRUE(window.startEnabled);
+    EXPECT_EQ(window.status, "");
+    EXPECT_EQ(window.lastSave, "No info");
+    EXPECT_EQ(folder.FileNames(), std::vector<std::string>{});
+
+    PutSource(ReadBytes(RealSavePath("justguest_save_1.CGM")), "AUTOSAVE.CGM");
+    Capture();
+    EXPECT_EQ(window.lastSave, "Game 231.CGM");
+}
+
+// Unpacked save data with `count` player markers 300 bytes apart, player
+// bytes 0, 1, 2, ..., and the date marker (day 1, week 2, month 3) after them.
+Bytes ManyPlayerMarkers(int count) {
+    const std::size_t date = 100 + 300 * static_cast<std::size_t>(count) + 300;
+    Bytes data(date + 400, 0);
+    const char header[] = "H3SVG";
+    std::copy(header, header + 5, data.begin());
+    for (int i = 0; i < count; ++i) {
+        const std::size_t at = 100 + 300 * static_cast<std::size_t>(i);
+        data[at] = 'C';
+        data[at + 1] = 'K';
+        data[at + 2] = '@';
+        data[at + 54] = static_cast<unsigned char>(i);
+    }
+    data[date] = '@';
+    std::fill(data.begin() + static_cast<std::ptrdiff_t>(date) + 1, data.begin() + static_cast<std::ptrdiff_t>(date) + 157,
+              0xFF);
+    data[date + 168] = 1;
+    data[date + 170] = 2;
+    data[date + 172] = 3;
+    return data;
+}
+
+// A damaged save full of player markers is named by the first eight, the
+// last of them first, and stored as it was written.
+TEST_F(CaptureOnWineTest, DamagedSaveWithManyPlayerMarkersGetsEightTags) {
+    const Bytes damaged = ManyPlayerMarkers(200);
+    PutSource(damaged);
+
+    Capture();
+
+    EXPECT_EQ(window.lastSave, "Game 321 [8] [7] [6] [5] [4] [3] [2] [1].GM1");
+    EXPECT_TRUE(ReadBytes(folder / window.lastSave) == damaged);
+    EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{window.lastSave, "gzip.exe"}));
+}
+
+// gzip data of nothing: the companion unpacks it into an empty "temp.gm",
+// which is no save. The file goes back under its own name, nothing is
+// stored, and capture goes on; the save the game writes next is stored.
+TEST_F(CaptureOnWineTest, UnpackThatGivesNoDataStoresNothingAndPutsTheFileBack) {
+    const Bytes nothing = gzip::testing::PackWithZlib({});
+    PutSource(nothing);
+    window.unpackSaves = true;
+    StartAndSee();
+
+    cycle.OnTimerSave();
+
+    EXPECT_EQ(cycle.State(), CaptureState::Watching);
+    EXPECT_EQ(window.status, "");
+    EXPECT_EQ(window.lastSave, "No info");
+    EXPECT_TRUE(ReadBytes(window.sourcePath) == nothing);
+    EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"AUTOSAVE.GM1", "gzip.exe"}));
+    cycle.OnTimerSave();
+    EXPECT_EQ(cycle.State(), CaptureState::Watching) << "the same file is not taken again";
+
+    const Bytes packed = ReadBytes(RealSavePath("codingdawn_AUTOSAVE.GM1"));
+    PutSource(packed);
+    Capture();
+    EXPECT_EQ(window.lastSave, "Game 116.GM1");
+    EXPECT_TRUE(ReadBytes(folder / "Game 116.GM1") == Inflated(packed));
+}
+
+// The stored save is written through to the disk first; a save that is
+// read-only cannot be opened for that, needs it no more, and is stored.
+TEST_F(CaptureOnWineTest, ReadOnlySaveIsStored) {
+    const Bytes packed = ReadBytes(RealSavePath("codingdawn_roe.CGM"));
+    PutSource(packed, "AUTOSAVE.CGM");
+    if (!MadeReadOnly(window.sourcePath)) {
+        GTEST_SKIP() << "this system opens a read-only file for writing (Wine run as root)";
+    }
+
+    Capture();
+
+    EXPECT_TRUE(ReadBytes(folder / window.lastSave) == packed);
+    EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{window.lastSave, "gzip.exe"}));
+}
+
+// Another program holds the save's other form when the save is stored: the
+// save is stored all the same, and the copy goes at the first tick after it
+// is let go, never to come back as an unstored save.
+TEST_F(CaptureOnWineTest, HeldCopyOfAStoredSaveIsRemovedOnceLetGo) {
+    const Bytes packed = ReadBytes(RealSavePath("justguest_save_1.CGM"));
+    PutSource(packed, "AUTOSAVE.CGM");
+    StartAndSee();
+    win32::UniqueFile held;
+    window.onPump = [&](int) {
+        if (window.status == "result saving...  " && !held) {
+            held = win32::UniqueFile(::CreateFileA((folder / "temp.gm").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                   nullptr, OPEN_EXISTING, 0, nullptr));
+            EXPECT_TRUE(held);
+        }
+    };
+
+    cycle.OnTimerSave();
+    window.onPump = nullptr;
+
+    EXPECT_EQ(window.lastSave, "Game 231.CGM");
+    EXPECT_TRUE(ReadBytes(folder / "Game 231.CGM") == packed);
+    EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"Game 231.CGM", "gzip.exe", "temp.gm"}));
+    cycle.OnTimerSave();
+    EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"Game 231.CGM", "gzip.exe", "temp.gm"})) << "still held";
+
+    held.reset();
+    cycle.OnTimerSave();
+    EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"Game 231.CGM", "gzip.exe"}));
 }
 
 class CaptureBadPrefixTest : public CaptureOnWineTest, public ::testing::WithParamInterface<const char*> {};

@@ -40,6 +40,20 @@ inline std::string RealSavePath(const std::string& name) {
 // The build's output folder, with its trailing separator: the program and both companions land there.
 inline std::string BinFolder() { return WindowsPath(MORVASKET_BIN_DIR) + "\\"; }
 
+// Makes the file read-only and tells whether the system now refuses to open
+// it for writing, as Windows does. Wine run as root opens it all the same,
+// and a test of what a read-only file does cannot be made there.
+inline bool MadeReadOnly(const std::string& path) {
+    EXPECT_TRUE(::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY)) << path;
+    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return ::GetLastError() == ERROR_ACCESS_DENIED;
+    }
+    ::CloseHandle(file);
+    return false;
+}
+
 // A fresh, empty folder in the temp folder, removed with what it holds at the
 // end. Its name starts with `label`, which may hold any character a folder
 // name can.

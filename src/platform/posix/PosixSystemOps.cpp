@@ -1,5 +1,5 @@
-// rename, renameat2, link, unlink and stat, each failure turned into an
-// outcome with the system's text.
+// rename, renameat2, link, unlink, stat and fsync, each failure turned into
+// an outcome with the system's text.
 #include "platform/posix/PosixSystemOps.h"
 
 #include <fcntl.h>
@@ -114,15 +114,11 @@ FileOpResult PosixSystemOps::RenameFile(const std::string& from, const std::stri
     return ByPlaceholder(from, to);
 }
 
-// The save's data goes to the disk before its new name does, and the folder
-// after it, so a power loss right after a store finds the stored save whole.
+// The folder goes to the disk after the rename, so a power loss right after a
+// store finds the new name. The save's data is not flushed here: the capture
+// cycle flushes the file it stores (FlushFile) before it deletes the save's
+// other form and renames, and once is enough.
 FileOpResult PosixSystemOps::RenameReplacing(const std::string& from, const std::string& to) {
-    {
-        const UniqueFd data(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-        if (data && !FlushFile(data.get())) {
-            return FileOpFailure(errno);
-        }
-    }
     if (::rename(from.c_str(), to.c_str()) != 0) {
         return FileOpFailure(errno);
     }
@@ -150,6 +146,33 @@ std::uint64_t PosixSystemOps::MonotonicMs() {
 
 void PosixSystemOps::Pause(unsigned milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+std::optional<FileRecord> PosixSystemOps::RecordOf(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    FileRecord record;
+    record.size = static_cast<std::uint64_t>(info.st_size);
+    record.lastWrite = static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000000000u +
+                       static_cast<std::uint64_t>(info.st_mtim.tv_nsec);
+    record.device = static_cast<std::uint64_t>(info.st_dev);
+    record.fileNumber = static_cast<std::uint64_t>(info.st_ino);
+    return record;
+}
+
+// Linux flushes a file through any descriptor of it, one opened for reading
+// too, which no lock or mode of another process stands in the way of.
+FileOpResult PosixSystemOps::FlushFile(const std::string& path) {
+    const UniqueFd data(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!data) {
+        return FileOpFailure(errno);
+    }
+    if (!posix::FlushFile(data.get())) {
+        return FileOpFailure(errno);
+    }
+    return Done();
 }
 
 }  // namespace morvasket::posix

@@ -1,6 +1,7 @@
 // The capture cycle's system operations over the Linux file calls: a rename
-// that never replaces a file, a replacing rename whose result is on the disk
-// when it returns, and a clock for the cycle's time limits. Scripts are not
+// that never replaces a file, a replacing rename whose new name is on the disk
+// when it returns, a file's record and its flush, and a clock for the cycle's
+// time limits. Scripts are not
 // run here: the watcher unpacks in its own process.
 #pragma once
 
@@ -28,6 +29,11 @@ public:
     FileOpResult RunScript(const std::string& scriptPath, const std::string& workingFolder) override;
     std::uint64_t MonotonicMs() override;
     void Pause(unsigned milliseconds) override;
+
+    // stat's size, modification time (to the nanosecond) and device and inode.
+    std::optional<FileRecord> RecordOf(const std::string& path) override;
+    // fsync of the file, opened for reading.
+    FileOpResult FlushFile(const std::string& path) override;
 
 private:
     NoReplaceMethod first_;

@@ -1,6 +1,6 @@
-// FindFirstFileA, DeleteFileA, MoveFileA, MoveFileExA, CopyFileA and
-// CreateProcessA of cmd.exe, each failure turned into an outcome with the
-// system's text.
+// FindFirstFileA, DeleteFileA, MoveFileA, MoveFileExA, CopyFileA,
+// CreateProcessA of cmd.exe, GetFileAttributesExA and FlushFileBuffers, each
+// failure turned into an outcome with the system's text.
 #include "platform/win32/Win32SystemOps.h"
 
 #include <windows.h>
@@ -166,5 +166,49 @@ FileOpResult Win32SystemOps::RemoveDownloadMark(const std::string& path) {
 std::uint64_t Win32SystemOps::MonotonicMs() { return ::GetTickCount64(); }
 
 void Win32SystemOps::Pause(unsigned milliseconds) { ::Sleep(milliseconds); }
+
+// The attributes are read without a handle of ours, so the game's own opens,
+// its exclusive ones included, never meet a sharing conflict. No identity: it
+// would take an open of the file, and a handle of ours, however short, can
+// make the game's delete and new create of its save fail; and NTFS's
+// last-write time, to 100 ns, already changes with every new file.
+std::optional<FileRecord> Win32SystemOps::RecordOf(const std::string& path) {
+    // Wildcards name no one file.
+    if (path.find_first_of("*?") != std::string::npos) {
+        return std::nullopt;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    FileRecord record;
+    record.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    record.lastWrite = (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                       data.ftLastWriteTime.dwLowDateTime;
+    return record;
+}
+
+// FlushFileBuffers needs a handle with write access; sharing everything, it
+// stands in the way of no other program that has the file open, and only a
+// program that shares no writing stands in its way (InUse, tried again).
+// A read-only file cannot be opened so, and needs no flush: nothing has
+// written it since it became read-only (the game cannot write its save so),
+// and the system has long written what was written before.
+FileOpResult Win32SystemOps::FlushFile(const std::string& path) {
+    const UniqueFile file(::CreateFileA(path.c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        const DWORD error = ::GetLastError();
+        const DWORD attributes = ::GetFileAttributesA(path.c_str());
+        if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == FILE_ATTRIBUTE_READONLY) {
+            return {};
+        }
+        return OutcomeOf(error);
+    }
+    return Outcome(::FlushFileBuffers(file.get()));
+}
 
 }  // namespace morvasket::win32

@@ -26,6 +26,11 @@ public:
     std::uint64_t MonotonicMs() override;
     void Pause(unsigned milliseconds) override;
 
+    // GetFileAttributesExA's size and last-write time, without identity (see there).
+    std::optional<FileRecord> RecordOf(const std::string& path) override;
+    // FlushFileBuffers through an open for writing that shares everything.
+    FileOpResult FlushFile(const std::string& path) override;
+
 private:
     UniqueKernelHandle script_;
 };

@@ -60,8 +60,10 @@ void FakeSystem::PutFile(const std::string& path, const std::string& content) {
     auto& file = files_[Key(path)];
     if (file.path.empty()) {
         file.path = path;
+        file.fileNumber = ++filesMade_;
     }
     file.content = content;
+    file.lastWrite = ++writes_;
 }
 
 void FakeSystem::PutFolder(const std::string& path) { folders_.insert(Key(path)); }
@@ -172,9 +174,7 @@ FileOpResult FakeSystem::RenameFile(const std::string& from, const std::string& 
     if (TakeHeldOpen(from)) {
         return Fail(FileOpResult::Outcome::InUse, kInUseText);
     }
-    const std::string content = files_[Key(from)].content;
-    files_.erase(Key(from));
-    PutFile(to, content);
+    Move(from, to);
     return {};
 }
 
@@ -192,11 +192,17 @@ FileOpResult FakeSystem::RenameReplacing(const std::string& from, const std::str
     if (TakeHeldOpen(from) || (HasFile(to) && TakeHeldOpen(to))) {
         return Fail(FileOpResult::Outcome::InUse, kInUseText);
     }
-    const std::string content = files_[Key(from)].content;
-    files_.erase(Key(from));
     files_.erase(Key(to));
-    PutFile(to, content);
+    Move(from, to);
     return {};
+}
+
+// A rename keeps the file's data, last-write time and number; only its name changes.
+void FakeSystem::Move(const std::string& from, const std::string& to) {
+    File file = files_[Key(from)];
+    files_.erase(Key(from));
+    file.path = to;
+    files_[Key(to)] = file;
 }
 
 FileOpResult FakeSystem::CopyReplacing(const std::string& from, const std::string& to) {
@@ -244,6 +250,34 @@ std::unique_ptr<ReadOnlyFile> FakeSystem::OpenExclusive(const std::string& path)
         throw FileOpenError(path, kInUseText, true);
     }
     return std::make_unique<MemoryFile>(it->second.content);
+}
+
+std::optional<FileRecord> FakeSystem::RecordOf(const std::string& path) {
+    Log("record: " + path);
+    const auto it = files_.find(Key(path));
+    if (it == files_.end()) {
+        return std::nullopt;
+    }
+    FileRecord record;
+    record.size = it->second.content.size();
+    record.lastWrite = it->second.lastWrite;
+    record.device = 1;
+    record.fileNumber = it->second.fileNumber;
+    return record;
+}
+
+FileOpResult FakeSystem::FlushFile(const std::string& path) {
+    Log("flush: " + path);
+    if (!HasFile(path)) {
+        return Fail(FileOpResult::Outcome::Failed, kNotFoundText);
+    }
+    if (TakeHeldOpen(path)) {
+        return Fail(FileOpResult::Outcome::InUse, kInUseText);
+    }
+    if (const auto failure = flushFailures.find(path); failure != flushFailures.end()) {
+        return {FileOpResult::Outcome::Failed, failure->second};
+    }
+    return {};
 }
 
 }  // namespace morvasket::testing

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,22 +88,35 @@ public:
     void Pause(unsigned milliseconds) override;
     std::unique_ptr<ReadOnlyFile> OpenExclusive(const std::string& path) override;
 
+    // The record of a file and the flush to the disk. A file's last-write time
+    // is a count of the writes of the whole system, its file number is given
+    // when it is made and kept through renames. A flush fails as in use while
+    // the file is held open, and with the text of `flushFailures` for its path.
+    std::optional<FileRecord> RecordOf(const std::string& path) override;
+    FileOpResult FlushFile(const std::string& path) override;
+    std::map<std::string, std::string> flushFailures;
+
 private:
     struct File {
         std::string path;  // as first written
         std::string content;
+        std::uint64_t lastWrite = 0;
+        std::uint64_t fileNumber = 0;
     };
 
     static std::string Key(const std::string& path);
     // Logs one operation; throws ProcessKilled when the kill comes before it.
     void Log(const std::string& line);
     bool TakeHeldOpen(const std::string& path);
+    void Move(const std::string& from, const std::string& to);
     void EndScript();
 
     std::vector<std::string>* log_;
     std::map<std::string, File> files_;
     std::set<std::string> folders_;
     std::map<std::string, int> heldOpen_;
+    std::uint64_t writes_ = 0;
+    std::uint64_t filesMade_ = 0;
 
     bool scriptRunning_ = false;
     bool scriptEnded_ = false;

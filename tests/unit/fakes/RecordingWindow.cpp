@@ -49,6 +49,11 @@ std::string RecordingWindow::PrefixText() const { return prefix; }
 
 bool RecordingWindow::UnpackSavesChecked() const { return unpackSaves; }
 
+void RecordingWindow::EnableSourceChoice(bool enabled) {
+    sourceChoiceEnabled = enabled;
+    log.push_back(enabled ? "source choice: enabled" : "source choice: disabled");
+}
+
 void RecordingWindow::SetLastSave(const std::string& name) {
     lastSave = name;
     log.push_back("lastsave: " + name);

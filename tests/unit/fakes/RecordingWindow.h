@@ -24,6 +24,7 @@ public:
     std::string sourcePath;
     std::string prefix;
     bool unpackSaves = false;
+    bool sourceChoiceEnabled = true;  // Browse and the edition box
     std::string lastSave = "No info";
     std::vector<std::string> editionItems{"Heroes 3.5: TE or WoG", "Heroes III: SoD or other"};
     int editionIndex = -1;
@@ -63,6 +64,7 @@ public:
     void SetSourcePath(const std::string& path) override;
     std::string PrefixText() const override;
     bool UnpackSavesChecked() const override;
+    void EnableSourceChoice(bool enabled) override;
     void SetLastSave(const std::string& name) override;
     std::string LastSave() const override;
     int EditionItemIndex() const override;
