@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TwinCase{"ProgramFiles", "C:\\Program Files (x86)\\3DO\\Heroes 3\\Games\\", kStore,
                  "C:\\Users\\anna\\AppData\\Local\\VirtualStore\\Program Files (x86)\\3DO\\Heroes 3\\Games\\"},
-        TwinCase{"OtherDriveLowerCase", "d:\\Games\\", kStore, "C:\\Users\\anna\\AppData\\Local\\VirtualStore\\Games\\"},
+        TwinCase{"OtherDriveLowerCase", "d:\\Games\\", kStore,
+                 "C:\\Users\\anna\\AppData\\Local\\VirtualStore\\Games\\"},
         TwinCase{"DriveRoot", "E:\\", kStore, "C:\\Users\\anna\\AppData\\Local\\VirtualStore\\"},
         TwinCase{"NetworkFolder", "\\\\server\\share\\Games\\", kStore, ""},
         TwinCase{"DriveRelative", "C:Games\\", kStore, ""},

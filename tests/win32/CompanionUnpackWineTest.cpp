@@ -32,9 +32,10 @@
 namespace morvasket::testing {
 namespace {
 
-// The real system with a clock a hundred times as fast: the script's bound of
-// 60 s passes in 0.6 s. Everything else is the real system's.
-class FastClockSystem final : public SystemOps {
+// The real system with a clock that the test moves on at once by `skippedMs`:
+// the script's bound passes when the test chooses, not after a minute.
+// Everything else is the real system's.
+class SkippingClockSystem final : public SystemOps {
 public:
     bool FileExists(const std::string& path) override { return real.FileExists(path); }
     FileOpResult RemoveFile(const std::string& path) override { return real.RemoveFile(path); }
@@ -57,10 +58,11 @@ public:
     bool ProcessIsVirtualized() override { return real.ProcessIsVirtualized(); }
     std::string VirtualStoreFolder() override { return real.VirtualStoreFolder(); }
     std::vector<FolderEntry> FilesIn(const std::string& folder) override { return real.FilesIn(folder); }
-    std::uint64_t MonotonicMs() override { return real.MonotonicMs() * 100; }
+    std::uint64_t MonotonicMs() override { return real.MonotonicMs() + skippedMs; }
     void Pause(unsigned milliseconds) override { real.Pause(milliseconds); }
 
     win32::Win32SystemOps real;
+    std::uint64_t skippedMs = 0;
 };
 
 // Sets an environment variable of the test, which the script's processes
@@ -125,6 +127,8 @@ protected:
 // hold "temp.gzp" as Windows' cmd.exe holds the output of a gzip that hangs.
 // Ended with its job at the bound, they let the next start clear the work
 // files: its capture stores the new save and sets the stranded one aside.
+// Without the job they would live on past the program, and the next start
+// would halt on "temp.gzp".
 TEST_F(CompanionCaptureTest, HungScriptIsEndedWithItsChildAndTheNextCaptureStores) {
     TempSaveFolder records("morvasket-pids");
     WriteText(program / "hang.bat", "@echo off\r\nstart \"\" /b gzip.exe\r\ngzip.exe -dcf temp.gz > temp.gzp\r\n");
@@ -135,18 +139,25 @@ TEST_F(CompanionCaptureTest, HungScriptIsEndedWithItsChildAndTheNextCaptureStore
         EnvironmentSetting sleep("MORVASKET_STANDIN_SLEEP_MS", "forever");
         EnvironmentSetting ids("MORVASKET_STANDIN_PIDS", records / "pids.txt");
         EnvironmentSetting hold("MORVASKET_STANDIN_HOLD", folder / "temp.gzp");
-        FastClockSystem system;
+        SkippingClockSystem system;
         CompanionUnpacker unpacker(window, system, codePage);
         CaptureCycle cycle(window, system, files, unpacker, codePage);
         StartAndSee(cycle);
+        // Once both stand-ins run, the minute of the script's bound is over.
+        window.onPump = [&](int) {
+            if (system.skippedMs == 0 && RecordedIds(records / "pids.txt").size() == 2) {
+                system.skippedMs = CaptureLimits::kScriptMs;
+            }
+        };
 
         const std::string message = ErrorMessageOf<CaptureError>([&] { cycle.OnTimerSave(); });
+        window.onPump = nullptr;
 
         EXPECT_EQ(message, "The unpack script \"" + (folder / "unpack.bat") + "\" did not end within 60 seconds. " +
                                "The save stays in \"" + (folder / "temp.gz") + "\".");
         EXPECT_EQ(cycle.State(), CaptureState::Halted);
         const std::vector<DWORD> started = RecordedIds(records / "pids.txt");
-        EXPECT_EQ(started.size(), 2u) << "both stand-ins should have started within the bound";
+        EXPECT_EQ(started.size(), 2u);
         for (const DWORD id : started) {
             EXPECT_TRUE(ProcessEnded(id)) << "process " << id << " still runs";
         }
@@ -157,7 +168,7 @@ TEST_F(CompanionCaptureTest, HungScriptIsEndedWithItsChildAndTheNextCaptureStore
     CompanionsAre(BinFolder() + "asc2bat.tmp", "asc2exe.tmp");
     const Bytes second = ReadBytes(RealSavePath("justguest_save_1.CGM"));
     WriteBytes(window.sourcePath, second);
-    FastClockSystem system;
+    win32::Win32SystemOps system;
     CompanionUnpacker unpacker(window, system, codePage);
     CaptureCycle cycle(window, system, files, unpacker, codePage);
     window.startEnabled = true;
@@ -204,7 +215,8 @@ TEST_F(CompanionCaptureTest, UnpackedFileHeldForAMomentIsMovedAndTheSaveStored) 
             heldOnce = static_cast<bool>(held);
             heldSince = ::GetTickCount64();
         } else if (held) {
-            movedWhileHeld = movedWhileHeld || ::GetFileAttributesA((folder / "temp.gm").c_str()) != INVALID_FILE_ATTRIBUTES;
+            const bool moved = ::GetFileAttributesA((folder / "temp.gm").c_str()) != INVALID_FILE_ATTRIBUTES;
+            movedWhileHeld = movedWhileHeld || moved;
             if (::GetTickCount64() - heldSince >= 2000) {
                 held.reset();
             }
