@@ -24,7 +24,8 @@ if exist "%here%temp.gzp" del /f /q "%here%temp.gzp"
 "%here%gzip.exe" -dcf "%here%temp.gz" > "%here%temp.gzp"
 rem gzip's exit status: 0 done; 2 a warning, the data unpacked whole (every
 rem save of the game has a wrong CRC-32); 1, 3 and every other, negative ones
-rem (a crash) included, failure. Compared as text, so a negative one is one.
+rem (a crash) included, failure. The status is kept as text, negative ones
+rem too, and passed on as the script's own.
 set "status=%errorlevel%"
 if "%status%"=="0" goto keep
 if "%status%"=="2" goto keep
