@@ -83,8 +83,10 @@ public:
     // `virtualStoreFolder`, and what it reads there is found in the twin
     // first, as a legacy 32-bit program sees it. The script, like cmd.exe,
     // and the test's own PutFile and HasFile see the folders as they are.
-    // The queries of these are not logged: they change nothing, and the
-    // logs of a tick stay the list of what it does.
+    // The questions whether the process is virtualized, where the store is
+    // and how the script ended are not logged: they change nothing, and a
+    // tick's log stays the list of what it does. A folder's listing ("list:")
+    // and the script's end from outside ("end script") are.
     bool virtualized = false;
     std::string virtualStoreFolder;
     std::string protectedFolder;
