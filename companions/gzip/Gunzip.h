@@ -16,10 +16,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Data that would unpack to more than the bound of GzipLimits.h (or the one
+// an unpacker was given): refused, not damaged as far as anyone saw.
+class GzipTooLargeError : public GzipError {
+public:
+    explicit GzipTooLargeError(std::uint64_t maxBytes);
+};
+
 // Unpacks a whole gzip file held in memory, every member of it; zero bytes
 // after the last member are ignored. Throws GzipError when the data is not
 // gzip, is corrupt or truncated, a member's ISIZE does not match, or other
-// bytes follow the last member. `crcMismatch`, when given, tells whether a
+// bytes follow the last member, or more than the bound would come out.
+// `crcMismatch`, when given, tells whether a
 // stored CRC-32 was wrong. GzipUnpacker.h has the streaming form.
 std::vector<unsigned char> GunzipBuffer(std::span<const unsigned char> data, bool* crcMismatch = nullptr);
 

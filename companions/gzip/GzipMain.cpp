@@ -1,5 +1,6 @@
 // The gzip companion program: unpacks gzip files or standard input to standard
-// output with gzip's exit status. The unpack script runs it as "gzip.exe".
+// output with gzip's exit status, or the status of its own for data that
+// would unpack past the bound. The unpack script runs it as "gzip.exe".
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,20 +14,24 @@
 #include <io.h>
 #endif
 
+#include "GzipLimits.h"
 #include "GzipOptions.h"
 #include "GzipUnpacker.h"
 
 namespace morvasket::gzip {
 namespace {
 
-enum ExitStatus { kDone = 0, kError = 1, kWarning = 2 };
+enum ExitStatus { kDone = 0, kError = 1, kWarning = 2, kTooLarge = kTooLargeExitStatus };
 
-// gzip's rule: an error outranks a warning.
+// gzip's rule: an error outranks a warning. A refusal for the size outranks
+// both: it is what the program must learn.
 int Worse(int a, int b) {
-    if (a == kError || b == kError) {
-        return kError;
+    for (const int status : {kTooLarge, kError, kWarning}) {
+        if (a == status || b == status) {
+            return status;
+        }
     }
-    return (a == kWarning || b == kWarning) ? kWarning : kDone;
+    return kDone;
 }
 
 // Standard output that cannot take the data ends the whole run.
@@ -106,6 +111,9 @@ int UnpackOne(const std::string& program, const std::string& path, bool force) {
             status = kWarning;
         }
         return status;
+    } catch (const GzipTooLargeError& e) {
+        std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), shown.c_str(), e.what());
+        return kTooLarge;
     } catch (const GzipError& e) {
         std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), shown.c_str(), e.what());
         return kError;

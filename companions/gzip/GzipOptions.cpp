@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "GzipLimits.h"
+
 namespace morvasket::gzip {
 namespace {
 
@@ -81,7 +83,9 @@ std::string GzipUsage(const std::string& program) {
            "  -f, --force       copy data that is not gzip through unchanged\n"
            "  -h, --help        show this text\n"
            "Exit status: 0 done, 1 error, 2 warning: all the data were unpacked, but\n"
-           "a wrong CRC-32 or trailing garbage was met (and ignored).\n";
+           "a wrong CRC-32 or trailing garbage was met (and ignored); " +
+           std::to_string(kTooLargeExitStatus) + " refused: a FILE\n"
+           "would unpack to more than " + ByteCountText(kMaxUnpackedBytes) + ", more than any save of the game.\n";
 }
 
 }  // namespace morvasket::gzip

@@ -39,6 +39,7 @@ struct GzipUnpacker::Impl {
 
     Sink sink;
     bool passThroughNonGzip;
+    std::uint64_t maxBytesOut;
     State state = State::Magic;
     GunzipReport report;
 
@@ -56,7 +57,8 @@ struct GzipUnpacker::Impl {
     std::uint64_t memberBytes = 0;
     std::array<unsigned char, 8> lastInput{};
 
-    Impl(Sink s, bool passThrough) : sink(std::move(s)), passThroughNonGzip(passThrough) {}
+    Impl(Sink s, bool passThrough, std::uint64_t maxBytes)
+        : sink(std::move(s)), passThroughNonGzip(passThrough), maxBytesOut(maxBytes) {}
 
     ~Impl() {
         if (zlibReady) {
@@ -64,7 +66,12 @@ struct GzipUnpacker::Impl {
         }
     }
 
+    // Refused before the sink sees the piece that goes past the bound, so
+    // what it has is never more than the bound.
     void Emit(std::span<const unsigned char> bytes) {
+        if (bytes.size() > maxBytesOut - report.bytesOut) {
+            throw GzipTooLargeError(maxBytesOut);
+        }
         if (!bytes.empty()) {
             report.bytesOut += bytes.size();
             sink(bytes);
@@ -227,8 +234,12 @@ struct GzipUnpacker::Impl {
     }
 };
 
-GzipUnpacker::GzipUnpacker(Sink sink, bool passThroughNonGzip)
-    : impl_(std::make_unique<Impl>(std::move(sink), passThroughNonGzip)) {}
+GzipTooLargeError::GzipTooLargeError(std::uint64_t maxBytes)
+    : GzipError("refused: the data unpacks to more than " + ByteCountText(maxBytes) +
+                ", more than any save of the game holds") {}
+
+GzipUnpacker::GzipUnpacker(Sink sink, bool passThroughNonGzip, std::uint64_t maxBytesOut)
+    : impl_(std::make_unique<Impl>(std::move(sink), passThroughNonGzip, maxBytesOut)) {}
 
 GzipUnpacker::~GzipUnpacker() = default;
 

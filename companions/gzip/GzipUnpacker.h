@@ -8,6 +8,7 @@
 #include <span>
 
 #include "Gunzip.h"
+#include "GzipLimits.h"
 
 namespace morvasket::gzip {
 
@@ -25,13 +26,16 @@ struct GunzipReport {
 // member's deflate stream and ISIZE must be right; a wrong CRC-32 is only
 // reported. With `passThroughNonGzip` (gzip's -f with -c), data that does not
 // start with the gzip magic, at the start or after a member, is copied to the
-// sink unchanged. Errors are GzipError; the sink may already have had part of
-// the data by then.
+// sink unchanged. At most `maxBytesOut` bytes reach the sink, copied ones
+// included: the piece that would go past them raises GzipTooLargeError
+// instead. Errors are GzipError; the sink may already have had part of the
+// data by then.
 class GzipUnpacker {
 public:
     using Sink = std::function<void(std::span<const unsigned char>)>;
 
-    explicit GzipUnpacker(Sink sink, bool passThroughNonGzip = false);
+    explicit GzipUnpacker(Sink sink, bool passThroughNonGzip = false,
+                          std::uint64_t maxBytesOut = kMaxUnpackedBytes);
     ~GzipUnpacker();
     GzipUnpacker(const GzipUnpacker&) = delete;
     GzipUnpacker& operator=(const GzipUnpacker&) = delete;

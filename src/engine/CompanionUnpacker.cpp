@@ -1,12 +1,15 @@
-// The companions' unpack: copy, run, and a bounded wait for the script's end
-// that lets events run and the processor rest between its tests.
+// The companions' unpack: copy, run where cmd.exe sees the copies, a bounded
+// wait for the script's end that lets events run and the processor rest
+// between its tests, and the script's word on a save refused for its size.
 #include "engine/CompanionUnpacker.h"
 
 #include "engine/CaptureLimits.h"
 #include "engine/WorkFiles.h"
+#include "gzip/GzipLimits.h"
 #include "platform/Errors.h"
 #include "platform/PathText.h"
 #include "platform/SystemOps.h"
+#include "platform/VirtualStore.h"
 
 namespace morvasket {
 
@@ -19,22 +22,46 @@ void CompanionUnpacker::Prepare() { programFolder_ = FolderPart(frontEnd_.Execut
 // folder serves, and a missing script shows when it cannot be started.
 void CompanionUnpacker::Unpack(const std::string& saveFolder) {
     const std::string gzip = saveFolder + kGzipWorkName;
-    const std::string script = saveFolder + kScriptWorkName;
     system_.CopyReplacing(programFolder_ + kGzipCompanionName, gzip);
-    system_.CopyReplacing(programFolder_ + kScriptCompanionName, script);
+    system_.CopyReplacing(programFolder_ + kScriptCompanionName, saveFolder + kScriptWorkName);
     // Companions unpacked from a downloaded zip carry its mark, and so do
     // their copies. The script's start does not depend on it; the copies are
     // only made to look like what they are, files of this computer. A mark
     // that stays does no harm here, so the results are not checked.
     system_.RemoveDownloadMark(gzip);
-    system_.RemoveDownloadMark(script);
+    system_.RemoveDownloadMark(saveFolder + kScriptWorkName);
 
-    const FileOpResult started = system_.RunScript(script, saveFolder);
+    const std::string scriptFolder = ScriptFolder(saveFolder);
+    const std::string script = scriptFolder + kScriptWorkName;
+    const FileOpResult started = system_.RunScript(script, scriptFolder);
     if (!started.Succeeded()) {
         throw CaptureError("Cannot start the unpack script " + Quoted(script) + ". " +
-                           TrimSystemText(started.systemText) + StaysIn(saveFolder));
+                           TrimSystemText(started.systemText) + StaysIn(scriptFolder));
     }
-    WaitForScript(saveFolder);
+    WaitForScript(scriptFolder);
+    // The companion refused the save: the scan would only find no "temp.gm".
+    if (system_.ScriptExitStatus() == static_cast<std::uint32_t>(gzip::kTooLargeExitStatus)) {
+        throw UnpackedTooLargeError(scriptFolder + kPackedWorkName);
+    }
+}
+
+// A virtualized program's new files in a protected folder land in the twin;
+// where the twin lacks any of them, they landed in the folder itself (one the
+// user may write to), and the script runs there as anywhere else.
+std::string CompanionUnpacker::ScriptFolder(const std::string& saveFolder) {
+    if (!system_.ProcessIsVirtualized()) {
+        return saveFolder;
+    }
+    const std::string twin = VirtualStoreTwin(saveFolder, system_.VirtualStoreFolder());
+    if (twin.empty()) {
+        return saveFolder;
+    }
+    for (const char* name : {kPackedWorkName, kScriptWorkName, kGzipWorkName}) {
+        if (!system_.FileExists(twin + name)) {
+            return saveFolder;
+        }
+    }
+    return twin;
 }
 
 // Each pass tests first, then lets events run and sleeps until the next event
@@ -42,9 +69,11 @@ void CompanionUnpacker::Unpack(const std::string& saveFolder) {
 // A script that has ended without deleting itself (its delete failed, or it
 // was ended from outside) has done all it will do: the wait ends then too,
 // and the scan finds "temp.gm" complete or not at all, since the script makes
-// it in one rename.
-void CompanionUnpacker::WaitForScript(const std::string& saveFolder) {
-    const std::string script = saveFolder + kScriptWorkName;
+// it in one rename. A script past the bound is ended with all it started: a
+// process of it left running would hold its files, and the next capture
+// could neither clear nor copy them.
+void CompanionUnpacker::WaitForScript(const std::string& scriptFolder) {
+    const std::string script = scriptFolder + kScriptWorkName;
     const auto deadline = system_.MonotonicMs() + CaptureLimits::kScriptMs;
     while (system_.FileExists(script)) {
         if (system_.ScriptHasEnded()) {
@@ -53,16 +82,17 @@ void CompanionUnpacker::WaitForScript(const std::string& saveFolder) {
             return;
         }
         if (system_.MonotonicMs() >= deadline) {
+            system_.EndScript();
             throw CaptureError("The unpack script " + Quoted(script) + " did not end within " +
-                               Seconds(CaptureLimits::kScriptMs) + StaysIn(saveFolder));
+                               Seconds(CaptureLimits::kScriptMs) + StaysIn(scriptFolder));
         }
         frontEnd_.ProcessPendingEvents();
         frontEnd_.WaitForEvents(CaptureLimits::kWaitSliceMs);
     }
 }
 
-std::string CompanionUnpacker::StaysIn(const std::string& saveFolder) {
-    const std::string packed = saveFolder + kPackedWorkName;
+std::string CompanionUnpacker::StaysIn(const std::string& folder) {
+    const std::string packed = folder + kPackedWorkName;
     return system_.FileExists(packed) ? ". The save stays in " + Quoted(packed) + "." : std::string();
 }
 

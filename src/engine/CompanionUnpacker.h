@@ -1,7 +1,8 @@
 // The unpack by the companions: "asc2exe.tmp" and "asc2bat.tmp" beside the
 // program are copied into the save's folder as "gzip.exe" and "unpack.bat",
 // the script is started hidden there, and the unpack has ended once
-// "unpack.bat" is gone or the script is known to have ended.
+// "unpack.bat" is gone or the script is known to have ended. A script past
+// its time bound is ended; its exit status tells a save refused for its size.
 #pragma once
 
 #include <string>
@@ -22,12 +23,18 @@ public:
     void Prepare() override;
     void Unpack(const std::string& saveFolder) override;
 
+    // Where the script runs for `saveFolder`, once the companions and the
+    // moved save have been put there: the folder itself, or its twin in the
+    // virtual store when this process is virtualized and the twin holds all
+    // three. cmd.exe is never virtualized and sees only the twin's files.
+    std::string ScriptFolder(const std::string& saveFolder);
+
 private:
     // The script's own sign of its end is that "unpack.bat" is gone.
-    void WaitForScript(const std::string& saveFolder);
+    void WaitForScript(const std::string& scriptFolder);
 
     // ". The save stays in "<folder>temp.gz"." for an error message, when it does.
-    std::string StaysIn(const std::string& saveFolder);
+    std::string StaysIn(const std::string& folder);
 
     CaptureFrontEnd& frontEnd_;
     SystemOps& system_;

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/Errors.h"
+
 namespace morvasket {
 
 class SaveUnpacker {
@@ -19,8 +21,13 @@ public:
     // Unpacks `saveFolder` + "temp.gz" into `saveFolder` + "temp.gm" and
     // returns once that is done or has failed. A failed unpack leaves no
     // "temp.gm"; the scan's open reports it. An unpack that cannot be started,
-    // or cannot be seen to end, raises CaptureError naming where the save stays.
+    // or cannot be seen to end, raises CaptureError naming where the save
+    // stays, and so does one refused for its size (UnpackedTooLargeError).
     virtual void Unpack(const std::string& saveFolder) = 0;
 };
+
+// The error of an unpack refused because the save would unpack to more than
+// the gzip companion's bound; the save stays in `packedPath`.
+CaptureError UnpackedTooLargeError(const std::string& packedPath);
 
 }  // namespace morvasket

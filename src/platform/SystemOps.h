@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace morvasket {
 
@@ -35,6 +36,13 @@ struct FileRecord {
     std::optional<std::uint64_t> fileNumber;
 
     bool operator==(const FileRecord&) const = default;
+};
+
+// A file of a folder listing: its bare name and when it was last written, in
+// the system's own units (only comparisons count).
+struct FolderEntry {
+    std::string name;
+    std::uint64_t lastWrite = 0;
 };
 
 class SystemOps {
@@ -73,6 +81,37 @@ public:
     // unpacked and copied from it). A file without a mark is no failure; a
     // system without such marks keeps the default.
     virtual FileOpResult RemoveDownloadMark(const std::string& /*path*/) { return {}; }
+
+    // The script's end from outside, and its exit status. A system that
+    // cannot tell or end it keeps the defaults.
+
+    // Ends the script last started by RunScript, with every process it
+    // started, and returns once they are gone or a short while has passed.
+    virtual void EndScript() {}
+
+    // The exit status of the script last started, once its process has ended;
+    // waits a short while for that end, as the script's process ends just
+    // after its sign of its end. None when it has not ended by then, or the
+    // system cannot tell.
+    virtual std::optional<std::uint32_t> ScriptExitStatus() { return std::nullopt; }
+
+    // Windows' file virtualization, the "virtual store". Windows redirects
+    // what a legacy 32-bit program, started without administrator rights,
+    // writes into a protected folder (Program Files and the like) to a twin
+    // folder in the user's profile; the program sees both as one. Programs
+    // that are not virtualized, cmd.exe among them, see only the real folder.
+    // A system without it keeps the defaults.
+
+    // True when this process's writes to protected folders are redirected.
+    virtual bool ProcessIsVirtualized() { return false; }
+
+    // The folder under which the twins lie, "%LOCALAPPDATA%\VirtualStore\",
+    // with its trailing separator; empty when it cannot be told.
+    virtual std::string VirtualStoreFolder() { return {}; }
+
+    // The files (not folders) of `folder`, which ends with its separator;
+    // none when it does not exist or cannot be listed.
+    virtual std::vector<FolderEntry> FilesIn(const std::string& /*folder*/) { return {}; }
 
     // Milliseconds of a clock that never goes back; only differences count.
     virtual std::uint64_t MonotonicMs() = 0;

@@ -31,6 +31,10 @@ public:
 
     // Shows or hides the main window.
     virtual void SetWindowVisible(bool visible) = 0;
+
+    // Shows the program's report of a problem, as the error report shows an
+    // error, and returns once the player has closed it: the handler goes on.
+    virtual void ShowWarning(const std::string& message) = 0;
 };
 
 }  // namespace morvasket

@@ -4,13 +4,42 @@
 // ever name a file that capture never finds.
 #include "settings/EditionSettings.h"
 
+#include <optional>
+#include <vector>
+
 #include "platform/PathText.h"
 #include "platform/RegistryStore.h"
+#include "platform/SystemOps.h"
+#include "platform/VirtualStore.h"
+#include "settings/SaveFileNames.h"
 
 namespace morvasket {
+namespace {
 
-EditionSettings::EditionSettings(WindowOps& window, RegistryStore& registry, const CodePage& codePage)
-    : window_(window), registry_(registry), codePage_(codePage) {}
+// When the newest of the game's saves among `files` was written; none when
+// there is no save.
+std::optional<std::uint64_t> NewestSave(const std::vector<FolderEntry>& files) {
+    std::optional<std::uint64_t> newest;
+    for (const FolderEntry& file : files) {
+        if (IsSaveFileName(file.name) && (!newest || file.lastWrite > *newest)) {
+            newest = file.lastWrite;
+        }
+    }
+    return newest;
+}
+
+std::string VirtualStoreTwinMessage(const std::string& chosen, const std::string& twin) {
+    return "Windows redirects what the game writes in the folder of \"" + chosen + "\" to its twin \"" + twin +
+           "\", which holds newer saves: the game writes its saves there, and this Morvasket, as the 64-bit "
+           "program or run as administrator, does not see them and would never capture one. Choose the save file "
+           "in \"" + twin + "\" instead, or use the 32-bit Morvasket started normally (not as administrator).";
+}
+
+}  // namespace
+
+EditionSettings::EditionSettings(WindowOps& window, RegistryStore& registry, SystemOps& system,
+                                 const CodePage& codePage)
+    : window_(window), registry_(registry), system_(system), codePage_(codePage) {}
 
 Edition EditionSettings::CurrentEdition() const { return EditionOfItemIndex(window_.EditionItemIndex()); }
 
@@ -53,6 +82,7 @@ void EditionSettings::BitFileClick() {
     // Shown before any registry work, so the choice stands for the run even
     // when it cannot be remembered.
     window_.SetSourcePath(window_.DialogFileName());
+    WarnOfVirtualStoreTwin(window_.DialogFileName());
 
     const auto access = registry_.CreateAccess();
     // Taken again: the guard may have moved the box while the dialog was open.
@@ -63,6 +93,32 @@ void EditionSettings::BitFileClick() {
     access->OpenKey(EditionKey(edition), KeyOpening::CreatingForWriting);
     access->WriteString(LastNameValue, chosen);
     access->CloseKey();
+}
+
+// A virtualized process sees the twin's files in the folder itself, and
+// captures them. Any other (the 64-bit program, or one run as administrator)
+// sees only the real folder, where a game that Windows redirects never
+// writes. Saves in the twin newer than every save of the folder show that the
+// game writes there. The choice stands all the same: the player is told, and
+// the handler goes on to remember it.
+void EditionSettings::WarnOfVirtualStoreTwin(const std::string& chosen) {
+    if (system_.ProcessIsVirtualized()) {
+        return;
+    }
+    const std::string folder = FolderPart(chosen, codePage_);
+    const std::string twin = VirtualStoreTwin(folder, system_.VirtualStoreFolder());
+    if (twin.empty()) {
+        return;
+    }
+    const auto newestInTwin = NewestSave(system_.FilesIn(twin));
+    if (!newestInTwin) {
+        return;
+    }
+    const auto newestHere = NewestSave(system_.FilesIn(folder));
+    if (newestHere && *newestHere >= *newestInTwin) {
+        return;
+    }
+    window_.ShowWarning(VirtualStoreTwinMessage(chosen, twin));
 }
 
 void EditionSettings::OnTimer() {

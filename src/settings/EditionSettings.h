@@ -1,6 +1,8 @@
 // The game editions and what the program keeps about them: each edition's
 // games folder (from the game's "AppPath"), the source file remembered in the
 // edition's registry key, the Browse dialog and the guard of the edition box.
+// Browse also tells of a chosen folder whose saves Windows redirects to a twin
+// that this program does not see.
 #pragma once
 
 #include <string>
@@ -12,10 +14,12 @@
 namespace morvasket {
 
 class RegistryStore;
+class SystemOps;
 
 class EditionSettings {
 public:
-    EditionSettings(WindowOps& window, RegistryStore& registry, const CodePage& codePage = DefaultCodePage());
+    EditionSettings(WindowOps& window, RegistryStore& registry, SystemOps& system,
+                    const CodePage& codePage = DefaultCodePage());
 
     void ReadGamesFolders();
     void ReadRememberedFile();
@@ -32,9 +36,13 @@ private:
     std::string& GamesDir(Edition edition);
     // One use of the store: open `key` for reading, read one string, close.
     std::string ReadValue(const char* key, const char* valueName);
+    // Warns when the chosen file's folder has a twin in the virtual store
+    // with newer saves than its own, which this process cannot see.
+    void WarnOfVirtualStoreTwin(const std::string& chosen);
 
     WindowOps& window_;
     RegistryStore& registry_;
+    SystemOps& system_;
     const CodePage& codePage_;
     std::string gamesDir35_;
     std::string gamesDirSoD_;

@@ -83,7 +83,7 @@ TForm1::TForm1(Application& application)
     : application_(application),
       appShell_(application, *this),
       tray_(*this, appShell_),
-      settings_(*this, registry_, codePage_),
+      settings_(*this, registry_, system_, codePage_),
       unpacker_(*this, system_, codePage_),
       cycle_(*this, system_, files_, unpacker_, codePage_, [this] { tray_.RefreshTitles(); },
              [this] { tray_.CaptureHalted(); }),
@@ -404,6 +404,10 @@ void TForm1::SetWindowVisible(bool visible) {
         application_.MainFormVisibilityChanged(false);
     }
 }
+
+// The error report's box: its owner, its place in front and its flashing
+// are the same for a warning that lets the handler go on.
+void TForm1::ShowWarning(const std::string& message) { ShowErrorReport(message); }
 
 void TForm1::ProcessPendingEvents() { application_.ProcessPendingEvents(); }
 

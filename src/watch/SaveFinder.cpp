@@ -222,16 +222,6 @@ std::vector<SearchPlace> UsualSearchPlaces(const SearchEnvironment& environment)
     return places;
 }
 
-bool IsSaveFileName(std::string_view name) {
-    const auto dot = name.find_last_of('.');
-    if (dot == std::string_view::npos) {
-        return false;
-    }
-    const std::string extension = Lower(name.substr(dot));
-    return extension == ".cgm" ||
-           (extension.size() == 4 && extension.starts_with(".gm") && extension[3] >= '1' && extension[3] <= '8');
-}
-
 std::vector<FoundSave> FindSaves(const std::vector<SearchPlace>& places) {
     std::vector<FoundSave> saves;
     std::set<fs::path> seen;

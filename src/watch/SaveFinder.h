@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/SaveFileNames.h"
 #include "watch/WatchOptions.h"
 
 namespace morvasket::watch {
@@ -42,9 +43,6 @@ std::vector<std::string> SteamLibraryFolders(std::string_view vdf);
 std::vector<std::string> LutrisPrefixes(std::string_view yaml);
 // The "winePrefix" of a Heroic game's configuration.
 std::vector<std::string> HeroicPrefixes(std::string_view json);
-
-// True for a name ending in .GM1 to .GM8 or .CGM, in any letter case.
-bool IsSaveFileName(std::string_view name);
 
 struct FoundSave {
     std::filesystem::path path;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fakes/FakeRegistry.h"
+#include "fakes/FakeSystem.h"
 #include "fakes/RecordingWindow.h"
 #include "platform/PathText.h"
 #include "settings/EditionSettings.h"
@@ -36,7 +37,8 @@ protected:
 
     RecordingWindow window;
     FakeRegistry registry;
-    EditionSettings settings{window, registry};
+    testing::FakeSystem system;
+    EditionSettings settings{window, registry, system};
 };
 
 TEST_F(EditionSettingsCodePage, BrowseRefusesTheChosenFileAndChangesNothing) {

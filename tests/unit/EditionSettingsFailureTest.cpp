@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "fakes/FakeRegistry.h"
+#include "fakes/FakeSystem.h"
 #include "fakes/RecordingWindow.h"
 #include "platform/Errors.h"
 #include "settings/EditionSettings.h"
@@ -45,7 +46,8 @@ protected:
 
     RecordingWindow window;
     FakeRegistry registry;
-    EditionSettings settings{window, registry};
+    testing::FakeSystem system;
+    EditionSettings settings{window, registry, system};
 };
 
 FakeValue NumberValue() { return FakeValue{RegistryDataKind::Other, std::string("\x05\0\0\0", 4)}; }
@@ -154,7 +156,7 @@ TEST_F(EditionSettingsFailureTest, AFailedWriteKeepsTheChoiceForTheRunButNotInTh
 
     // A new start shows the file the store kept.
     RecordingWindow next;
-    EditionSettings restarted(next, registry);
+    EditionSettings restarted(next, registry, system);
     restarted.ReadGamesFolders();
     restarted.ReadRememberedFile();
     EXPECT_EQ(next.sourcePath, kSoDFile);

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "fakes/FakeRegistry.h"
+#include "fakes/FakeSystem.h"
 #include "fakes/RecordingWindow.h"
 #include "platform/RegistryStore.h"
 #include "settings/EditionSettings.h"
@@ -52,7 +53,8 @@ protected:
 
     RecordingWindow window;
     FakeRegistry registry;
-    EditionSettings settings{window, registry};
+    testing::FakeSystem system;
+    EditionSettings settings{window, registry, system};
 };
 
 TEST_F(EditionSettingsTest, StartUpShowsTheFileRememberedForSoDWhileTheBoxShowsThe35Item) {
@@ -198,7 +200,7 @@ TEST_F(EditionSettingsTest, BrowseFor35CreatesItsKeyAndLeavesSoDAlone) {
 
     // The next start shows the SoD file again, whichever edition was used last.
     RecordingWindow next;
-    EditionSettings restarted(next, registry);
+    EditionSettings restarted(next, registry, system);
     restarted.ReadGamesFolders();
     restarted.ReadRememberedFile();
     EXPECT_EQ(next.sourcePath, kSoDFile);
@@ -261,7 +263,7 @@ public:
 
 TEST_F(EditionSettingsTest, TheChosenFilesFolderFollowsTheCodePage) {
     LeadByte81 codePage;
-    EditionSettings doubleByte(window, registry, codePage);
+    EditionSettings doubleByte(window, registry, system, codePage);
     ChooseInDialog("C:\\x\x81\\y.gm1");  // "\x81\\" is one character
     doubleByte.BitFileClick();
     EXPECT_EQ(doubleByte.GamesDirSoD(), "C:\\");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "GzipLimits.h"
 #include "GzipTestSupport.h"
 
 namespace morvasket::gzip {
@@ -197,6 +198,36 @@ TEST(GzipProgramHelp, PrintsTheUsageOnStandardOutput) {
     EXPECT_EQ(r.exitCode, 0);
     const std::string out(r.out.begin(), r.out.end());
     EXPECT_EQ(out.rfind("Usage: morvasket-gzip -d", 0), 0u) << out;
+}
+
+// A gzip of zeros that would unpack past the bound: refused with a status of
+// its own, which outranks an error in another file, and with no more than the
+// bound written.
+TEST(GzipProgramBound, RefusesDataPastItsBoundWithStatusThree) {
+    TempFolder folder;
+    const fs::path zeros = folder.Path() / "zeros.gz";
+    testing::WriteBytes(zeros, testing::PackedZeros(std::uint64_t{300} << 20));
+    const fs::path broken = folder.Path() / "broken.gz";
+    testing::WriteBytes(broken, testing::BytesOf("\x1f\x8b broken"));
+    const fs::path out = folder.Path() / "out";
+    const fs::path err = folder.Path() / "err";
+    for (const auto& files : {std::vector<fs::path>{zeros}, std::vector<fs::path>{broken, zeros}}) {
+        std::string command = Quoted(kProgram) + " -dcf";
+        for (const auto& file : files) {
+            command += " " + Quoted(file.string());
+        }
+        command += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), kTooLargeExitStatus) << command;
+        EXPECT_LE(fs::file_size(out), kMaxUnpackedBytes);
+        const Bytes message = testing::ReadBytes(err);
+        EXPECT_NE(std::string(message.begin(), message.end())
+                      .find("morvasket-gzip: " + zeros.string() +
+                            ": refused: the data unpacks to more than 256 MiB, more than any save of the game holds\n"),
+                  std::string::npos)
+            << std::string(message.begin(), message.end());
+    }
 }
 
 class AgainstDebianGzip : public ::testing::TestWithParam<testing::RealSave> {};

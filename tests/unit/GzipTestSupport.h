@@ -4,7 +4,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -106,6 +108,38 @@ inline Bytes PackWithZlib(std::span<const unsigned char> data, int level = Z_DEF
     z.avail_out = static_cast<uInt>(out.size());
     const int rc = deflate(&z, Z_FINISH);
     out.resize(z.total_out);
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END) {
+        throw std::runtime_error("deflate did not finish");
+    }
+    return out;
+}
+
+// One gzip member of `count` zero bytes, packed a piece at a time: a few
+// hundred KiB of gzip for hundreds of MiB of data, with no such buffer.
+inline Bytes PackedZeros(std::uint64_t count) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw std::runtime_error("deflateInit2 failed");
+    }
+    const Bytes zeros(1 << 20);
+    Bytes out;
+    Bytes piece(1 << 16);
+    std::uint64_t left = count;
+    int rc = Z_OK;
+    do {
+        const auto now = static_cast<uInt>(std::min<std::uint64_t>(left, zeros.size()));
+        left -= now;
+        z.next_in = const_cast<Bytef*>(zeros.data());
+        z.avail_in = now;
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = piece.data();
+            z.avail_out = static_cast<uInt>(piece.size());
+            rc = deflate(&z, flush);
+            out.insert(out.end(), piece.begin(), piece.end() - z.avail_out);
+        } while (z.avail_out == 0);
+    } while (left > 0);
     deflateEnd(&z);
     if (rc != Z_STREAM_END) {
         throw std::runtime_error("deflate did not finish");

@@ -11,6 +11,7 @@
 
 #include "GzipTestSupport.h"
 #include "gzip/Gunzip.h"
+#include "platform/Errors.h"
 #include "platform/posix/InProcessUnpacker.h"
 
 namespace morvasket::posix {
@@ -136,6 +137,25 @@ TEST_F(InProcessUnpackerTest, AFailedUnpackLeavesNoUnpackedFileAndTheSaveAsItWas
         EXPECT_EQ(reports[0].rfind("Cannot unpack \"" + In("temp.gz").string() + "\": ", 0), 0u) << reports[0];
         EXPECT_NE(reports[0].find(input.cause), std::string::npos) << reports[0];
     }
+}
+
+// Past the gzip companion's bound the capture itself fails, with the message
+// the Windows program gives, and the scratch file is gone.
+TEST_F(InProcessUnpackerTest, ASaveThatWouldUnpackPastTheBoundIsTheCapturesError) {
+    const Bytes zeros = gzip::testing::PackedZeros(std::uint64_t{300} << 20);
+    WriteBytes(In("temp.gz"), zeros);
+    try {
+        unpacker.Unpack(SaveFolder());
+        ADD_FAILURE() << "no error";
+    } catch (const CaptureError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot unpack the save \"" + In("temp.gz").string() +
+                      "\": it would unpack to more than 256 MiB, far more than any save of the game, so it is "
+                      "damaged or is no save at all. The save stays in \"" + In("temp.gz").string() + "\".");
+    }
+    EXPECT_EQ(Names(), std::vector<std::string>{"temp.gz"});
+    EXPECT_EQ(ReadBytes(In("temp.gz")), zeros);
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(InProcessUnpackerTest, AMissingPackedFileIsReportedAndMakesNothing) {

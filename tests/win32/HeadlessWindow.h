@@ -26,6 +26,7 @@ public:
     int pumps = 0;
     int waits = 0;
     bool quitSeen = false;
+    std::vector<std::string> warnings;  // every warning shown, in order
     // Runs after each event pump, with the number of the pump (1 for the first).
     std::function<void(int)> onPump;
     // Runs after each status text is set, with the text.
@@ -50,6 +51,7 @@ public:
     bool RunOpenDialog() override { return false; }
     std::string DialogFileName() const override { return {}; }
     void SetWindowVisible(bool) override {}
+    void ShowWarning(const std::string& message) override { warnings.push_back(message); }
     void ProcessPendingEvents() override;
     void WaitForEvents(unsigned milliseconds) override;
     std::string ExecutablePath() const override { return executablePath; }

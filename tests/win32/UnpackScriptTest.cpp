@@ -2,7 +2,10 @@
 // capture cycle starts them: copied into a save folder whose name holds blanks
 // and characters that cmd reads, run hidden by the system's cmd.exe in that
 // folder, and watched until "unpack.bat" is gone. A stand-in for the companion
-// shows which of its exit statuses count as an unpack.
+// shows which of its exit statuses count as an unpack, and what the script's
+// own exit status is; a save that would unpack past the bound is refused; the
+// move of the unpacked file gives up while another program holds it; and a
+// script that never ends is ended with every process it started.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -10,14 +13,21 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Gunzip.h"
+#include "GzipLimits.h"
 #include "WinePaths.h"
+#include "platform/win32/UniqueHandle.h"
 #include "platform/win32/Win32SystemOps.h"
 #include "unit/GzipTestSupport.h"
 
@@ -185,6 +195,7 @@ TEST_P(UnpackScript, KeepsTheCompanionContract) {
     ASSERT_TRUE(::CopyFileA((bin + "asc2exe.tmp").c_str(), (elsewhere / "gzip.exe").string().c_str(), FALSE));
 
     const std::string script = (folder / "unpack.bat").string();
+    std::optional<std::uint32_t> status;
     {
         // The test's own current folder is neither of them.
         ScratchFolder current("current");
@@ -209,6 +220,7 @@ TEST_P(UnpackScript, KeepsTheCompanionContract) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         ASSERT_FALSE(Exists(script)) << "unpack.bat still there";
+        status = system.ScriptExitStatus();
     }
     ::SetEnvironmentVariableA("MORVASKET_STANDIN_STATUS", nullptr);
 
@@ -228,6 +240,17 @@ TEST_P(UnpackScript, KeepsTheCompanionContract) {
     }
     EXPECT_FALSE(Exists(folder / "temp.gzp"));
     EXPECT_EQ(Exists(folder / "gzip.exe"), c.withGzip);
+    // The script's exit status: 0 for temp.gm, else the companion's own.
+    if (!c.runElsewhere) {
+        ASSERT_TRUE(status.has_value()) << "the script's process did not end";
+        if (expected) {
+            EXPECT_EQ(*status, 0u);
+        } else if (c.standInStatus) {
+            EXPECT_EQ(*status, static_cast<std::uint32_t>(*c.standInStatus));
+        } else {
+            EXPECT_NE(*status, 0u);
+        }
+    }
     EXPECT_FALSE(Exists(elsewhere / "temp.gm"));
     EXPECT_FALSE(Exists(elsewhere / "unpack.bat"));
     EXPECT_TRUE(testing::ReadBytes(elsewhere / "temp.gz") == decoy);
@@ -251,6 +274,178 @@ TEST(GzipCompanionUnderWine, UnpacksARealSaveToStandardOutputInBinary) {
     EXPECT_TRUE(testing::ReadBytes(folder / "out.gm") == expected);
     const Bytes err = testing::ReadBytes(folder / "err.txt");
     EXPECT_NE(std::string(err.begin(), err.end()).find("wrong CRC-32"), std::string::npos);
+}
+
+// Sets an environment variable of the test, which the script's processes
+// inherit, for one scope.
+class EnvironmentSetting {
+public:
+    EnvironmentSetting(const char* name, const std::string& value) : name_(name) {
+        ::SetEnvironmentVariableA(name, value.c_str());
+    }
+    ~EnvironmentSetting() { ::SetEnvironmentVariableA(name_, nullptr); }
+    EnvironmentSetting(const EnvironmentSetting&) = delete;
+    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+private:
+    const char* name_;
+};
+
+// The shipped script in `folder`, with `gzip` of the build's folder as its
+// gzip.exe and `tempGz` as the save.
+void PrepareScript(const ScratchFolder& folder, const std::string& gzip, const Bytes& tempGz) {
+    const std::string bin = morvasket::testing::WindowsPath(MORVASKET_BIN_DIR) + "\\";
+    ASSERT_TRUE(::CopyFileA((bin + "asc2bat.tmp").c_str(), (folder / "unpack.bat").string().c_str(), FALSE));
+    ASSERT_TRUE(::CopyFileA((bin + gzip).c_str(), (folder / "gzip.exe").string().c_str(), FALSE));
+    testing::WriteBytes(folder / "temp.gz", tempGz);
+}
+
+struct ScriptRun {
+    std::optional<std::uint32_t> status;  // none when it did not end
+    std::chrono::milliseconds took{};
+};
+
+// Starts the script of `folder` as the program does and waits for its end,
+// calling `whileRunning` every 10 ms meanwhile.
+ScriptRun RunScriptOf(const ScratchFolder& folder, const std::function<void()>& whileRunning = [] {}) {
+    morvasket::win32::Win32SystemOps system;
+    const std::string script = (folder / "unpack.bat").string();
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = system.RunScript(script, folder.Path().string() + "\\");
+    EXPECT_TRUE(result.Succeeded()) << result.systemText;
+    while (!system.ScriptHasEnded() && std::chrono::steady_clock::now() - started < kScriptLimit) {
+        whileRunning();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ScriptRun run;
+    run.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    run.status = system.ScriptExitStatus();
+    EXPECT_FALSE(Exists(script)) << "unpack.bat still there";
+    return run;
+}
+
+TEST(UnpackScriptBound, RefusesASaveThatWouldUnpackPastTheBoundWithStatusThree) {
+    ScratchFolder folder("bound test");
+    const Bytes zeros = testing::PackedZeros(std::uint64_t{300} << 20);
+    PrepareScript(folder, "asc2exe.tmp", zeros);
+
+    const ScriptRun run = RunScriptOf(folder);
+
+    EXPECT_EQ(run.status, std::optional<std::uint32_t>(kTooLargeExitStatus));
+    EXPECT_FALSE(Exists(folder / "temp.gm"));
+    EXPECT_FALSE(Exists(folder / "temp.gzp"));
+    EXPECT_TRUE(testing::ReadBytes(folder / "temp.gz") == zeros);
+    std::printf("a gzip of 300 MiB of zeros refused by the script in %lld ms\n",
+                static_cast<long long>(run.took.count()));
+}
+
+// Holds "temp.gzp" open without delete sharing, as an antivirus does with a
+// new file, once the stand-in has written it whole: the script's move of it
+// then fails until it is let go.
+class ScratchHolder {
+public:
+    explicit ScratchHolder(fs::path scratch) : scratch_(std::move(scratch)) {}
+
+    // Tries to take hold; true once held.
+    bool TryHold(DWORD wholeSize) {
+        if (!held_) {
+            held_.reset(::CreateFileA(scratch_.string().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr));
+            if (held_ && ::GetFileSize(held_.get(), nullptr) != wholeSize) {
+                held_.reset();
+            }
+            if (held_) {
+                since_ = std::chrono::steady_clock::now();
+            }
+        }
+        return static_cast<bool>(held_);
+    }
+    bool Held() const { return static_cast<bool>(held_); }
+    std::chrono::milliseconds HeldFor() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since_);
+    }
+    void LetGo() { held_.reset(); }
+
+private:
+    fs::path scratch_;
+    morvasket::win32::UniqueFile held_;
+    std::chrono::steady_clock::time_point since_;
+};
+
+constexpr DWORD kStandInOutputSize = sizeof kStandInOutput - 1;
+
+TEST(UnpackScriptMove, GivesUpAfterSomeSecondsWhenTheUnpackedFileStaysHeld) {
+    ScratchFolder folder("held test");
+    PrepareScript(folder, "morvasket-gzip-standin.exe", RealSave(false));
+    // The stand-in holds its output open for a while, so the test can take hold.
+    EnvironmentSetting sleep("MORVASKET_STANDIN_SLEEP_MS", "500");
+    ScratchHolder holder(folder / "temp.gzp");
+    bool madeWhileHeld = false;
+
+    const ScriptRun run = RunScriptOf(folder, [&] {
+        if (holder.TryHold(kStandInOutputSize)) {
+            madeWhileHeld = madeWhileHeld || Exists(folder / "temp.gm");
+        }
+    });
+    const bool heldAtTheEnd = holder.Held();
+    holder.LetGo();
+
+    ASSERT_TRUE(heldAtTheEnd) << "the scratch file was never held";
+    EXPECT_FALSE(madeWhileHeld);
+    // It ended on its own while the file was still held: status 1, no temp.gm.
+    EXPECT_EQ(run.status, std::optional<std::uint32_t>(1));
+    EXPECT_FALSE(Exists(folder / "temp.gm"));
+    EXPECT_FALSE(Exists(folder / "unpack.bat"));
+    std::printf("the script gave up its move after %lld ms in all\n", static_cast<long long>(run.took.count()));
+}
+
+// A script that never ends, and a child it starts that never ends either: both
+// hold the script's files. Ended, the script's job takes every process of it.
+TEST(UnpackScriptEnd, EndsTheScriptAndEveryProcessItStarted) {
+    ScratchFolder folder("end test");
+    ScratchFolder records("pids");
+    const std::string bin = morvasket::testing::WindowsPath(MORVASKET_BIN_DIR) + "\\";
+    ASSERT_TRUE(::CopyFileA((bin + "morvasket-gzip-standin.exe").c_str(), (folder / "gzip.exe").string().c_str(),
+                            FALSE));
+    testing::WriteBytes(folder / "unpack.bat",
+                        testing::BytesOf("@echo off\r\nstart \"\" /b gzip.exe > child.txt\r\n"
+                                         "gzip.exe -dcf temp.gz > temp.gzp\r\ndel unpack.bat\r\n"));
+    testing::WriteBytes(folder / "temp.gz", RealSave(false));
+    EnvironmentSetting sleep("MORVASKET_STANDIN_SLEEP_MS", "forever");
+    const fs::path pids = records / "pids.txt";
+    EnvironmentSetting record("MORVASKET_STANDIN_PIDS", pids.string());
+    EnvironmentSetting hold("MORVASKET_STANDIN_HOLD", (folder / "temp.gzp").string());
+    morvasket::win32::Win32SystemOps system;
+    ASSERT_TRUE(system.RunScript((folder / "unpack.bat").string(), folder.Path().string() + "\\").Succeeded());
+
+    std::vector<DWORD> started;
+    const auto since = std::chrono::steady_clock::now();
+    while (started.size() < 2 && std::chrono::steady_clock::now() - since < std::chrono::seconds(30)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        started.clear();
+        std::ifstream in(pids);
+        for (unsigned long pid; in >> pid;) {
+            started.push_back(static_cast<DWORD>(pid));
+        }
+    }
+    ASSERT_EQ(started.size(), 2u) << "the stand-ins did not both start";
+    EXPECT_FALSE(system.ScriptHasEnded());
+    // The stand-ins hold "temp.gzp" open, as Windows' cmd.exe does the
+    // output of a gzip that hangs.
+    EXPECT_FALSE(::DeleteFileA((folder / "temp.gzp").string().c_str()));
+
+    system.EndScript();
+
+    EXPECT_TRUE(system.ScriptHasEnded());
+    for (const DWORD pid : started) {
+        const morvasket::win32::UniqueKernelHandle process(::OpenProcess(SYNCHRONIZE, FALSE, pid));
+        EXPECT_TRUE(!process || ::WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0)
+            << "process " << pid << " still runs";
+    }
+    // Its files are free for the next capture.
+    EXPECT_TRUE(::DeleteFileA((folder / "temp.gzp").string().c_str()));
+    EXPECT_TRUE(::CopyFileA((bin + "asc2exe.tmp").c_str(), (folder / "gzip.exe").string().c_str(), FALSE));
+    EXPECT_TRUE(Exists(folder / "unpack.bat"));
 }
 
 }  // namespace

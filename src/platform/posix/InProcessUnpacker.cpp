@@ -121,6 +121,10 @@ void InProcessUnpacker::Unpack(const std::string& saveFolder) {
         if (report_) {
             report_(failure.what());
         }
+    } catch (const gzip::GzipTooLargeError&) {
+        // The capture's own error, as the Windows program gives it: the scan
+        // would only find no "temp.gm", and say nothing of why.
+        throw UnpackedTooLargeError(packed);
     } catch (const gzip::GzipError& error) {
         if (report_) {
             report_("Cannot unpack " + Quoted(packed) + ": " + error.what());

@@ -15,7 +15,9 @@ namespace morvasket::posix {
 class InProcessUnpacker final : public SaveUnpacker {
 public:
     // `report` hears why an unpack failed; the capture itself learns of it
-    // only by the missing "temp.gm", as with the script.
+    // only by the missing "temp.gm", as with the script. A save that would
+    // unpack past the gzip companion's bound is the capture's error itself
+    // (UnpackedTooLargeError), as the script's exit status makes it on Windows.
     using Reporter = std::function<void(const std::string& message)>;
     explicit InProcessUnpacker(Reporter report = {}) : report_(std::move(report)) {}
 

@@ -1,12 +1,14 @@
 // FindFirstFileA, DeleteFileA, MoveFileA, MoveFileExA, CopyFileA,
-// CreateProcessA of cmd.exe, GetFileAttributesExA and FlushFileBuffers, each
-// failure turned into an outcome with the system's text.
+// CreateProcessA of cmd.exe in a job object, GetFileAttributesExA and
+// FlushFileBuffers, each failure turned into an outcome with the system's
+// text; the token's virtualization and the virtual store's folder.
 #include "platform/win32/Win32SystemOps.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/win32/SystemText.h"
 
@@ -38,6 +40,37 @@ FileOpResult OutcomeOf(DWORD code) {
 FileOpResult Outcome(BOOL succeeded) { return succeeded ? FileOpResult{} : OutcomeOf(::GetLastError()); }
 
 FileOpResult Failure(const std::string& text) { return {FileOpResult::Outcome::Failed, text}; }
+
+// How long the script's processes may take to go once ended, and its cmd.exe
+// to end once it has deleted its file (its very last act): both take
+// milliseconds; the bounds only keep a system that hangs from holding the
+// program for good.
+constexpr DWORD kEndWaitMs = 5000;
+constexpr DWORD kExitWaitMs = 2000;
+// The exit status the script's processes get when they are ended.
+constexpr UINT kEndedExitStatus = 1;
+
+// A job whose processes all end when its last handle is closed; empty when
+// the system makes none.
+UniqueKernelHandle KillOnCloseJob() {
+    UniqueKernelHandle job(::CreateJobObjectA(nullptr, nullptr));
+    if (!job) {
+        return job;
+    }
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!::SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+        job.reset();
+    }
+    return job;
+}
+
+bool JobHasProcesses(HANDLE job) {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+    return ::QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting, sizeof accounting,
+                                       nullptr) &&
+           accounting.ActiveProcesses > 0;
+}
 
 // The full path of `path`, through GetFullPathNameA; empty when there is none.
 std::string FullPath(const std::string& path, DWORD& error) {
@@ -97,6 +130,8 @@ FileOpResult Win32SystemOps::CopyReplacing(const std::string& from, const std::s
 // script's window is hidden, and its console has none.
 FileOpResult Win32SystemOps::RunScript(const std::string& scriptPath, const std::string& workingFolder) {
     script_.reset();
+    // Whatever the script before left running ends here, with its job.
+    job_.reset();
     // Full paths: a script path without a folder (a source path without one)
     // stands for the current folder, never for a search.
     DWORD error = 0;
@@ -139,13 +174,28 @@ FileOpResult Win32SystemOps::RunScript(const std::string& scriptPath, const std:
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
+    // Started suspended and put in the job before it runs, so that every
+    // process it starts is in the job too, and is ended with it. Windows 7
+    // puts no process in a second job: a program that was itself started in
+    // a job (by some launchers) has its script run as before, without one.
+    UniqueKernelHandle job = KillOnCloseJob();
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessA(interpreter.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                          folder.c_str(), &startup, &process)) {
+    if (!::CreateProcessA(interpreter.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                          CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, folder.c_str(), &startup, &process)) {
         return OutcomeOf(::GetLastError());
     }
     const UniqueKernelHandle thread(process.hThread);
-    script_.reset(process.hProcess);
+    UniqueKernelHandle started(process.hProcess);
+    if (job && !::AssignProcessToJobObject(job.get(), started.get())) {
+        job.reset();
+    }
+    if (::ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+        const DWORD error = ::GetLastError();
+        ::TerminateProcess(started.get(), kEndedExitStatus);
+        return OutcomeOf(error);
+    }
+    job_ = std::move(job);
+    script_ = std::move(started);
     return {};
 }
 
@@ -161,6 +211,79 @@ FileOpResult Win32SystemOps::RemoveDownloadMark(const std::string& path) {
         return {};
     }
     return OutcomeOf(code);
+}
+
+// Without a job only cmd.exe itself can be ended; what it started runs on.
+void Win32SystemOps::EndScript() {
+    if (job_) {
+        ::TerminateJobObject(job_.get(), kEndedExitStatus);
+        const ULONGLONG deadline = ::GetTickCount64() + kEndWaitMs;
+        while (JobHasProcesses(job_.get()) && ::GetTickCount64() < deadline) {
+            ::Sleep(10);
+        }
+    } else if (script_) {
+        ::TerminateProcess(script_.get(), kEndedExitStatus);
+        ::WaitForSingleObject(script_.get(), kEndWaitMs);
+    }
+}
+
+std::optional<std::uint32_t> Win32SystemOps::ScriptExitStatus() {
+    DWORD status = 0;
+    if (!script_ || ::WaitForSingleObject(script_.get(), kExitWaitMs) != WAIT_OBJECT_0 ||
+        !::GetExitCodeProcess(script_.get(), &status)) {
+        return std::nullopt;
+    }
+    return status;
+}
+
+// A token that cannot be asked (Windows before Vista has no virtualization)
+// counts as not virtualized: the script then runs in the save's folder, as it
+// always did.
+bool Win32SystemOps::ProcessIsVirtualized() {
+    UniqueKernelHandle token;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.put())) {
+        return false;
+    }
+    DWORD enabled = 0;
+    DWORD size = 0;
+    return ::GetTokenInformation(token.get(), TokenVirtualizationEnabled, &enabled, sizeof enabled, &size) &&
+           enabled != 0;
+}
+
+// Windows keeps the twins under the user's local application data, which
+// every session since Vista names in LOCALAPPDATA.
+std::string Win32SystemOps::VirtualStoreFolder() {
+    char folder[MAX_PATH];
+    const DWORD length = ::GetEnvironmentVariableA("LOCALAPPDATA", folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        return {};
+    }
+    std::string root(folder, length);
+    if (root.back() != '\\') {
+        root += '\\';
+    }
+    return root + "VirtualStore\\";
+}
+
+std::vector<FolderEntry> Win32SystemOps::FilesIn(const std::string& folder) {
+    std::vector<FolderEntry> files;
+    // A folder name holds no wildcard; one that did would list another folder.
+    if (folder.find_first_of("*?") != std::string::npos) {
+        return files;
+    }
+    WIN32_FIND_DATAA data{};
+    const UniqueFind find(::FindFirstFileA((folder + "*").c_str(), &data));
+    if (!find) {
+        return files;
+    }
+    do {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            const auto lastWrite = (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                   data.ftLastWriteTime.dwLowDateTime;
+            files.push_back({data.cFileName, lastWrite});
+        }
+    } while (::FindNextFileA(find.get(), &data));
+    return files;
 }
 
 std::uint64_t Win32SystemOps::MonotonicMs() { return ::GetTickCount64(); }

@@ -31,7 +31,21 @@ public:
     // FlushFileBuffers through an open for writing that shares everything.
     FileOpResult FlushFile(const std::string& path) override;
 
+    // The script's job object: ended whole, and with the program.
+    void EndScript() override;
+    std::optional<std::uint32_t> ScriptExitStatus() override;
+
+    // The token's TokenVirtualizationEnabled; the LOCALAPPDATA folder's
+    // "VirtualStore"; a FindFirstFileA listing.
+    bool ProcessIsVirtualized() override;
+    std::string VirtualStoreFolder() override;
+    std::vector<FolderEntry> FilesIn(const std::string& folder) override;
+
 private:
+    // The job that holds the script's cmd.exe and all it starts, and ends
+    // them when it is closed: with the next script, or with the program.
+    // Empty when the system would not put the script in a job of its own.
+    UniqueKernelHandle job_;
     UniqueKernelHandle script_;
 };
 

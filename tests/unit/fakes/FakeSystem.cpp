@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/Errors.h"
+#include "platform/VirtualStore.h"
 
 namespace morvasket::testing {
 namespace {
@@ -104,12 +105,31 @@ bool FakeSystem::TakeHeldOpen(const std::string& path) {
     return true;
 }
 
-bool FakeSystem::FileExists(const std::string& path) {
-    Log("exists: " + path);
+std::string FakeSystem::Written(const std::string& path) const {
+    if (!virtualized || protectedFolder.empty() || Key(path).rfind(Key(protectedFolder), 0) != 0) {
+        return path;
+    }
+    return VirtualStoreTwin(protectedFolder, virtualStoreFolder) + path.substr(protectedFolder.size());
+}
+
+std::string FakeSystem::Seen(const std::string& path) const {
+    const std::string twin = Written(path);
+    return HasFile(twin) ? twin : path;
+}
+
+void FakeSystem::SetLastWrite(const std::string& path, std::uint64_t stamp) {
+    const auto it = files_.find(Key(path));
+    ASSERT_NE(it, files_.end()) << "no file " << path;
+    it->second.lastWrite = stamp;
+}
+
+bool FakeSystem::FileExists(const std::string& given) {
+    Log("exists: " + given);
+    const std::string path = Seen(given);
     now += msPerExistenceTest;
     if (scriptRunning_ && Key(path) == Key(scriptPath_)) {
         if (scriptPollsLeft_ <= 0) {
-            EndScript();
+            FinishScript();
         } else {
             --scriptPollsLeft_;
         }
@@ -117,12 +137,14 @@ bool FakeSystem::FileExists(const std::string& path) {
     return HasFile(path);
 }
 
-void FakeSystem::EndScript() {
+// The script's own end: "temp.gm" and the delete of itself, as chosen.
+void FakeSystem::FinishScript() {
     if (scriptEnding == ScriptEnding::NeverEnds) {
         return;
     }
     scriptRunning_ = false;
     scriptEnded_ = true;
+    exitStatus_ = scriptExitStatus;
     const std::string packed = scriptFolder_ + "temp.gz";
     if (scriptEnding != ScriptEnding::FailsToUnpack && HasFile(packed)) {
         PutFile(scriptFolder_ + "temp.gm", unpack(ContentOf(packed)));
@@ -134,8 +156,32 @@ void FakeSystem::EndScript() {
 
 void FakeSystem::FinishOrphanScript() {
     if (scriptRunning_) {
-        EndScript();
+        FinishScript();
     }
+}
+
+// Ended from outside, the script leaves its files as they are.
+void FakeSystem::EndScript() {
+    Log("end script");
+    ++scriptsEnded;
+    if (scriptRunning_) {
+        scriptRunning_ = false;
+        scriptEnded_ = true;
+        exitStatus_ = 1;
+    }
+}
+
+std::optional<std::uint32_t> FakeSystem::ScriptExitStatus() {
+    return tellsScriptEnd && scriptEnded_ ? exitStatus_ : std::nullopt;
+}
+
+std::vector<FolderEntry> FakeSystem::FilesIn(const std::string& folder) {
+    Log("list: " + folder);
+    std::vector<FolderEntry> entries;
+    for (const std::string& name : FileNamesIn(folder)) {
+        entries.push_back({name, files_.at(Key(folder + name)).lastWrite});
+    }
+    return entries;
 }
 
 bool FakeSystem::ScriptHasEnded() {
@@ -143,13 +189,15 @@ bool FakeSystem::ScriptHasEnded() {
     return tellsScriptEnd && scriptEnded_;
 }
 
-FileOpResult FakeSystem::RemoveDownloadMark(const std::string& path) {
-    Log("unmark: " + path);
+FileOpResult FakeSystem::RemoveDownloadMark(const std::string& given) {
+    Log("unmark: " + given);
+    const std::string path = Seen(given);
     return HasFile(path) ? FileOpResult{} : Fail(FileOpResult::Outcome::Failed, kNotFoundText);
 }
 
-FileOpResult FakeSystem::RemoveFile(const std::string& path) {
-    Log("delete: " + path);
+FileOpResult FakeSystem::RemoveFile(const std::string& given) {
+    Log("delete: " + given);
+    const std::string path = Seen(given);
     if (!HasFile(path)) {
         return Fail(FileOpResult::Outcome::Failed, kNotFoundText);
     }
@@ -160,8 +208,10 @@ FileOpResult FakeSystem::RemoveFile(const std::string& path) {
     return {};
 }
 
-FileOpResult FakeSystem::RenameFile(const std::string& from, const std::string& to) {
-    Log("rename: " + from + " -> " + to);
+FileOpResult FakeSystem::RenameFile(const std::string& givenFrom, const std::string& givenTo) {
+    Log("rename: " + givenFrom + " -> " + givenTo);
+    const std::string from = Seen(givenFrom);
+    const std::string to = Written(givenTo);
     if (HoldsBadCharacter(to)) {
         return Fail(FileOpResult::Outcome::Failed, kBadNameText);
     }
@@ -178,8 +228,10 @@ FileOpResult FakeSystem::RenameFile(const std::string& from, const std::string& 
     return {};
 }
 
-FileOpResult FakeSystem::RenameReplacing(const std::string& from, const std::string& to) {
-    Log("replace: " + from + " -> " + to);
+FileOpResult FakeSystem::RenameReplacing(const std::string& givenFrom, const std::string& givenTo) {
+    Log("replace: " + givenFrom + " -> " + givenTo);
+    const std::string from = Seen(givenFrom);
+    const std::string to = Written(givenTo);
     if (HoldsBadCharacter(to)) {
         return Fail(FileOpResult::Outcome::Failed, kBadNameText);
     }
@@ -205,8 +257,10 @@ void FakeSystem::Move(const std::string& from, const std::string& to) {
     files_[Key(to)] = file;
 }
 
-FileOpResult FakeSystem::CopyReplacing(const std::string& from, const std::string& to) {
-    Log("copy: " + from + " -> " + to);
+FileOpResult FakeSystem::CopyReplacing(const std::string& givenFrom, const std::string& givenTo) {
+    Log("copy: " + givenFrom + " -> " + givenTo);
+    const std::string from = Seen(givenFrom);
+    const std::string to = Written(givenTo);
     if (!HasFile(from)) {
         return Fail(FileOpResult::Outcome::Failed, kNotFoundText);
     }
@@ -221,6 +275,7 @@ FileOpResult FakeSystem::RunScript(const std::string& scriptPath, const std::str
     Log("run: " + scriptPath + " in " + workingFolder);
     scriptRunning_ = false;
     scriptEnded_ = false;
+    exitStatus_.reset();
     if (!HasFile(scriptPath)) {
         return Fail(FileOpResult::Outcome::Failed, kNotFoundText);
     }
@@ -240,8 +295,9 @@ void FakeSystem::Pause(unsigned milliseconds) {
     now += milliseconds;
 }
 
-std::unique_ptr<ReadOnlyFile> FakeSystem::OpenExclusive(const std::string& path) {
-    Log("open: " + path);
+std::unique_ptr<ReadOnlyFile> FakeSystem::OpenExclusive(const std::string& given) {
+    Log("open: " + given);
+    const std::string path = Seen(given);
     const auto it = files_.find(Key(path));
     if (it == files_.end()) {
         throw FileOpenError(path, kNotFoundText);
@@ -252,8 +308,9 @@ std::unique_ptr<ReadOnlyFile> FakeSystem::OpenExclusive(const std::string& path)
     return std::make_unique<MemoryFile>(it->second.content);
 }
 
-std::optional<FileRecord> FakeSystem::RecordOf(const std::string& path) {
-    Log("record: " + path);
+std::optional<FileRecord> FakeSystem::RecordOf(const std::string& given) {
+    Log("record: " + given);
+    const std::string path = Seen(given);
     const auto it = files_.find(Key(path));
     if (it == files_.end()) {
         return std::nullopt;
@@ -266,8 +323,9 @@ std::optional<FileRecord> FakeSystem::RecordOf(const std::string& path) {
     return record;
 }
 
-FileOpResult FakeSystem::FlushFile(const std::string& path) {
-    Log("flush: " + path);
+FileOpResult FakeSystem::FlushFile(const std::string& given) {
+    Log("flush: " + given);
+    const std::string path = Seen(given);
     if (!HasFile(path)) {
         return Fail(FileOpResult::Outcome::Failed, kNotFoundText);
     }

@@ -2,7 +2,9 @@
 // script and a fake clock. Paths are compared with letter case ignored, as on
 // Windows. Every operation is appended, as one line, to a log that a test can
 // share with the RecordingWindow ("exists: <path>", "rename: <a> -> <b>", ...),
-// so one list shows the order of a whole tick.
+// so one list shows the order of a whole tick. It can play Windows' file
+// virtualization for a protected folder, the script's exit status and its
+// end from outside.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +78,27 @@ public:
     // as the real one does.
     void FinishOrphanScript();
 
+    // Windows' file virtualization. With `virtualized`, what this process
+    // writes under `protectedFolder` goes to that folder's twin under
+    // `virtualStoreFolder`, and what it reads there is found in the twin
+    // first, as a legacy 32-bit program sees it. The script, like cmd.exe,
+    // and the test's own PutFile and HasFile see the folders as they are.
+    // The questions whether the process is virtualized, where the store is
+    // and how the script ended are not logged: they change nothing, and a
+    // tick's log stays the list of what it does. A folder's listing ("list:")
+    // and the script's end from outside ("end script") are.
+    bool virtualized = false;
+    std::string virtualStoreFolder;
+    std::string protectedFolder;
+
+    // When a file was last written, for FilesIn; 0 unless set.
+    void SetLastWrite(const std::string& path, std::uint64_t stamp);
+
+    // The exit status the script ends with; EndScript gives it 1, as the
+    // system gives the processes it ends.
+    std::uint32_t scriptExitStatus = 0;
+    int scriptsEnded = 0;
+
     bool FileExists(const std::string& path) override;
     FileOpResult RemoveFile(const std::string& path) override;
     FileOpResult RenameFile(const std::string& from, const std::string& to) override;
@@ -86,6 +109,11 @@ public:
     FileOpResult RemoveDownloadMark(const std::string& path) override;
     std::uint64_t MonotonicMs() override { return now; }
     void Pause(unsigned milliseconds) override;
+    void EndScript() override;
+    std::optional<std::uint32_t> ScriptExitStatus() override;
+    bool ProcessIsVirtualized() override { return virtualized; }
+    std::string VirtualStoreFolder() override { return virtualStoreFolder; }
+    std::vector<FolderEntry> FilesIn(const std::string& folder) override;
     std::unique_ptr<ReadOnlyFile> OpenExclusive(const std::string& path) override;
 
     // The record of a file and the flush to the disk. A file's last-write time
@@ -104,12 +132,18 @@ private:
         std::uint64_t fileNumber = 0;
     };
 
+    // The path an operation of this process reaches: under the protected
+    // folder of a virtualized process, its twin's file, for a read when the
+    // twin has it and for a write always.
+    std::string Seen(const std::string& path) const;
+    std::string Written(const std::string& path) const;
+
     static std::string Key(const std::string& path);
     // Logs one operation; throws ProcessKilled when the kill comes before it.
     void Log(const std::string& line);
     bool TakeHeldOpen(const std::string& path);
     void Move(const std::string& from, const std::string& to);
-    void EndScript();
+    void FinishScript();
 
     std::vector<std::string>* log_;
     std::map<std::string, File> files_;
@@ -123,6 +157,7 @@ private:
     std::string scriptPath_;
     std::string scriptFolder_;
     int scriptPollsLeft_ = 0;
+    std::optional<std::uint32_t> exitStatus_;
 };
 
 }  // namespace morvasket::testing

@@ -105,6 +105,8 @@ void RecordingWindow::SetWindowVisible(bool visible) {
     log.push_back(visible ? "window: shown" : "window: hidden");
 }
 
+void RecordingWindow::ShowWarning(const std::string& message) { log.push_back("warning: " + message); }
+
 void RecordingWindow::ProcessPendingEvents() {
     ++pumps;
     pumpClock.push_back(clockMs);

@@ -75,6 +75,7 @@ public:
     bool RunOpenDialog() override;
     std::string DialogFileName() const override;
     void SetWindowVisible(bool visible) override;
+    void ShowWarning(const std::string& message) override;
     void ProcessPendingEvents() override;
     void WaitForEvents(unsigned milliseconds) override;
     std::string ExecutablePath() const override;
