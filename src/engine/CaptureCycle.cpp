@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/CaptureStartChecks.h"
 #include "engine/SaveScanner.h"
 #include "engine/WorkFiles.h"
 #include "platform/Errors.h"
@@ -110,6 +111,10 @@ CaptureCycle::CaptureCycle(CaptureFrontEnd& frontEnd, SystemOps& system, FileOpe
 
 void CaptureCycle::StartClick() {
     const bool on = !frontEnd_.CaptureTimerOn();
+    if (on) {
+        // A refusal comes before anything changes: capture stays off.
+        RefuseCaptureThatWouldHalt(frontEnd_, system_, unpacker_, codePage_);
+    }
     frontEnd_.SwitchCaptureTimer(on);
     frontEnd_.SetStartCaption(on ? "Stop" : "Start");
     savePending_ = false;

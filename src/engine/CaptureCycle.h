@@ -30,6 +30,8 @@ public:
                  const CodePage& codePage, std::function<void()> refreshTitles = {},
                  std::function<void()> captureHalted = {});
 
+    // Switching capture on first checks what would halt it at the first save
+    // (CaptureStartChecks.h); a refusal is raised and capture stays off.
     void StartClick();
 
     // One tick of `TimerSave`. An error that escapes it leaves the capture

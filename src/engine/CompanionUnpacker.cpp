@@ -16,6 +16,13 @@ namespace morvasket {
 CompanionUnpacker::CompanionUnpacker(CaptureFrontEnd& frontEnd, SystemOps& system, const CodePage& codePage)
     : frontEnd_(frontEnd), system_(system), codePage_(codePage) {}
 
+std::vector<std::string> CompanionUnpacker::NeededFiles() {
+    const std::string programFolder = FolderPart(frontEnd_.ExecutablePath(), codePage_);
+    return {programFolder + kGzipCompanionName, programFolder + kScriptCompanionName};
+}
+
+bool CompanionUnpacker::WorksIn(const std::string& saveFolder) { return !IsNetworkPath(saveFolder); }
+
 void CompanionUnpacker::Prepare() { programFolder_ = FolderPart(frontEnd_.ExecutablePath(), codePage_); }
 
 // The copies are not checked, as ever: an older copy left in the save's

@@ -19,6 +19,11 @@ class CompanionUnpacker final : public SaveUnpacker {
 public:
     CompanionUnpacker(CaptureFrontEnd& frontEnd, SystemOps& system, const CodePage& codePage);
 
+    // "asc2exe.tmp" and "asc2bat.tmp" beside the program.
+    std::vector<std::string> NeededFiles() override;
+    // cmd.exe runs no script in a network folder.
+    bool WorksIn(const std::string& saveFolder) override;
+
     // Works out the program's folder, where the companions lie.
     void Prepare() override;
     void Unpack(const std::string& saveFolder) override;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/Errors.h"
 
@@ -13,6 +14,13 @@ namespace morvasket {
 class SaveUnpacker {
 public:
     virtual ~SaveUnpacker() = default;
+
+    // Asked before capture is switched on. The files the unpack needs that
+    // must be there by then (the companions beside the program); none for an
+    // unpack in the program's own process.
+    virtual std::vector<std::string> NeededFiles() { return {}; }
+    // False for a save folder where the unpack cannot work at all.
+    virtual bool WorksIn(const std::string& /*saveFolder*/) { return true; }
 
     // Looks up what the unpack will need, before the cycle takes the save in
     // hand: an error here leaves the save where the game wrote it.

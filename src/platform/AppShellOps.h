@@ -52,8 +52,13 @@ public:
     // marked as stopped.
     virtual std::uintptr_t HaltedIconHandle() = 0;
 
-    // Adds or removes the icon the record describes; the result is not examined.
-    virtual void AddTrayIcon(const TrayRecord& record) = 0;
+    // Adds the icon the record describes; false when the shell refuses it:
+    // at logon before the taskbar exists, or when it has that icon already.
+    virtual bool AddTrayIcon(const TrayRecord& record) = 0;
+    // Makes the icon the shell has for the record's window and id look as
+    // the record says; false when the shell has no such icon.
+    virtual bool ModifyTrayIcon(const TrayRecord& record) = 0;
+    // Removes the icon of the record's window and id; the result is not examined.
     virtual void DeleteTrayIcon(const TrayRecord& record) = 0;
 
     // The one slot of the application's minimize event, called after the

@@ -44,6 +44,22 @@ std::string SourceExtension(const std::string& path, const CodePage& codePage) {
     return path.substr(last);
 }
 
+std::size_t CharacterCount(const std::string& text, const CodePage& codePage) {
+    std::size_t count = 0;
+    for (std::string::size_type i = 0; i < text.size(); ++i, ++count) {
+        if (codePage.IsLeadByte(static_cast<unsigned char>(text[i]))) {
+            ++i;  // the trail byte belongs to this character
+        }
+    }
+    return count;
+}
+
+// Windows takes "/" for a separator too.
+bool IsNetworkPath(const std::string& path) {
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    return path.size() >= 2 && separator(path[0]) && separator(path[1]);
+}
+
 bool LostInCodePage(const std::string& path) {
     // "?" is a byte of its own in every ANSI code page, never a trail byte:
     // the double-byte code pages' trail bytes start at 0x40.

@@ -18,6 +18,14 @@ std::string FolderPart(const std::string& path, const CodePage& codePage = Defau
 // after the last folder separator; empty otherwise.
 std::string SourceExtension(const std::string& path, const CodePage& codePage = DefaultCodePage());
 
+// The number of characters of `text`: a double-byte character counts once.
+std::size_t CharacterCount(const std::string& text, const CodePage& codePage = DefaultCodePage());
+
+// True for a Windows path that begins with two folder separators: a network
+// folder (\\server\share), or one of the other forms that begin so. The
+// system's cmd.exe runs no script in any of them.
+bool IsNetworkPath(const std::string& path);
+
 // The program takes paths through the system's ANSI code page. A character of
 // a folder or file name that the code page cannot hold comes back from the
 // system as "?", and a "?" can stand in no Windows file name: such a path

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FolderQuery.h"
+
 namespace morvasket {
 
 // How a file operation ended.
@@ -45,13 +47,19 @@ struct FolderEntry {
     std::uint64_t lastWrite = 0;
 };
 
-class SystemOps {
+class SystemOps : public FolderQuery {
 public:
     virtual ~SystemOps() = default;
 
     // True when a file of that path exists; false for nothing, a folder, or a
     // path with wildcards (which names no one file).
     virtual bool FileExists(const std::string& path) = 0;
+
+    // What Start asks before capture is switched on, besides FolderExists:
+    // the longest path the file calls take, and the longest name of a file
+    // in a folder, in characters (bytes where the system counts bytes).
+    virtual std::size_t LongestPath() = 0;
+    virtual std::size_t LongestFileName() = 0;
 
     virtual FileOpResult RemoveFile(const std::string& path) = 0;
 

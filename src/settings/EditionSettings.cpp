@@ -1,7 +1,8 @@
 // The settings' handlers. An error from the store ends the handler where it is
 // raised: the steps before it stay done and none after it runs. A path that the
-// system's code page could not hold is refused where it enters: it could only
-// ever name a file that capture never finds.
+// system's code page could not hold, or a chosen file whose folder is not
+// there, is refused where it enters: it could only ever name a file that
+// capture never finds.
 #include "settings/EditionSettings.h"
 
 #include <optional>
@@ -79,6 +80,7 @@ void EditionSettings::BitFileClick() {
     // Refused, the choice changes nothing: `filename`, the games folder and
     // the remembered file stay as they were.
     RefuseLostInCodePage(PathOrigin::ChosenFile, window_.DialogFileName());
+    RefuseMissingFolder(window_.DialogFileName());
     // Shown before any registry work, so the choice stands for the run even
     // when it cannot be remembered.
     window_.SetSourcePath(window_.DialogFileName());
@@ -119,6 +121,19 @@ void EditionSettings::WarnOfVirtualStoreTwin(const std::string& chosen) {
         return;
     }
     window_.ShowWarning(VirtualStoreTwinMessage(chosen, twin));
+}
+
+void EditionSettings::RefuseMissingFolder(const std::string& chosen) {
+    const std::string folder = FolderPart(chosen, codePage_);
+    if (folder.empty() || system_.FolderExists(folder)) {
+        return;
+    }
+    throw Error("Cannot use the chosen file \"" + chosen + "\": its folder \"" + folder +
+                "\" does not exist. A folder whose name has letters that the code page of Windows' \"Language for "
+                "non-Unicode programs\" cannot hold comes back from the dialog with other letters in their place. "
+                "Choose a save file in a folder whose path has only Latin letters, digits and other characters of "
+                "that language, or set the \"Language for non-Unicode programs\" (Control Panel, Region, "
+                "Administrative) to the language of the folder's name.");
 }
 
 void EditionSettings::OnTimer() {

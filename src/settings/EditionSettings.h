@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/CodePage.h"
+#include "platform/FolderQuery.h"
 #include "platform/WindowOps.h"
 #include "settings/Editions.h"
 
@@ -18,6 +19,8 @@ class SystemOps;
 
 class EditionSettings {
 public:
+    // `system` tells whether a chosen file's folder is there, and what the
+    // virtual store holds.
     EditionSettings(WindowOps& window, RegistryStore& registry, SystemOps& system,
                     const CodePage& codePage = DefaultCodePage());
 
@@ -39,6 +42,11 @@ private:
     // Warns when the chosen file's folder has a twin in the virtual store
     // with newer saves than its own, which this process cannot see.
     void WarnOfVirtualStoreTwin(const std::string& chosen);
+
+    // A chosen file whose folder is not there is refused: Windows gives such a
+    // path for a folder whose name the code page could not hold and had
+    // letters put in the place of (best fit), with no "?" to tell.
+    void RefuseMissingFolder(const std::string& chosen);
 
     WindowOps& window_;
     RegistryStore& registry_;

@@ -18,7 +18,7 @@ static_assert(kTrayFlags == (NIF_MESSAGE | NIF_ICON | NIF_TIP));
 static_assert(kTrayCallbackMessage == WM_USER + 1);
 static_assert(kLeftButtonDown == WM_LBUTTONDOWN);
 
-void Notify(DWORD action, const TrayRecord& record) {
+bool Notify(DWORD action, const TrayRecord& record) {
     NOTIFYICONDATAA data{};
     data.cbSize = record.size;
     data.hWnd = reinterpret_cast<HWND>(record.window);
@@ -28,7 +28,7 @@ void Notify(DWORD action, const TrayRecord& record) {
     data.hIcon = reinterpret_cast<HICON>(record.icon);
     static_assert(sizeof data.szTip >= sizeof record.tip);
     std::copy(record.tip.begin(), record.tip.end(), data.szTip);
-    ::Shell_NotifyIconA(action, &data);
+    return ::Shell_NotifyIconA(action, &data) != FALSE;
 }
 
 }  // namespace
@@ -43,7 +43,9 @@ std::uintptr_t AppShell::ApplicationIconHandle() { return reinterpret_cast<std::
 
 std::uintptr_t AppShell::HaltedIconHandle() { return reinterpret_cast<std::uintptr_t>(application_.HaltedIcon()); }
 
-void AppShell::AddTrayIcon(const TrayRecord& record) { Notify(NIM_ADD, record); }
+bool AppShell::AddTrayIcon(const TrayRecord& record) { return Notify(NIM_ADD, record); }
+
+bool AppShell::ModifyTrayIcon(const TrayRecord& record) { return Notify(NIM_MODIFY, record); }
 
 void AppShell::DeleteTrayIcon(const TrayRecord& record) { Notify(NIM_DELETE, record); }
 

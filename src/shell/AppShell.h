@@ -20,7 +20,8 @@ public:
     std::uintptr_t MainWindowHandle() override;
     std::uintptr_t ApplicationIconHandle() override;
     std::uintptr_t HaltedIconHandle() override;
-    void AddTrayIcon(const TrayRecord& record) override;
+    bool AddTrayIcon(const TrayRecord& record) override;
+    bool ModifyTrayIcon(const TrayRecord& record) override;
     void DeleteTrayIcon(const TrayRecord& record) override;
     void SetMinimizeHandler(std::function<void()> handler) override;
     void SetShowRequestHandler(std::function<void()> handler) override;

@@ -269,17 +269,28 @@ std::string TForm1::Text(ControlId id) const { return WindowText(Control(id)); }
 // moment: a right-aligned label still narrow wraps the text, and a size
 // change after it carries those pixels along and leaves the place it gave up
 // unpainted. So the label takes its new size first, without any painting,
-// then its text, and the window repaints all that the old and the new place
-// cover, the group box beneath included, before anything else can run.
+// then its text, which it paints over the whole of its new place; then only
+// the place it gave up is repainted from beneath, the group box included,
+// before anything else can run. Its new place is never erased again: the
+// window does not clip its children, so its background would cover the new
+// text until the label painted once more, and the screen may show the window
+// between the two (Wine puts a window's pixels on the screen while it
+// paints). After a stored name the tray's renewal follows, which waits for
+// the shell, and the name stayed off the screen all that time.
 void TForm1::SetLabelText(ControlId id, const std::string& text) {
     const HWND control = Control(id);
     const RECT before = PlaceInWindow(control);
     FitLabel(SpecOf(id), text, SWP_NOREDRAW | SWP_NOCOPYBITS);
     ::SetWindowTextA(control, text.c_str());
+    // Whatever the text change left the label to paint, it paints now.
+    ::RedrawWindow(control, nullptr, nullptr, RDW_UPDATENOW);
     const RECT after = PlaceInWindow(control);
-    RECT covered{};
-    ::UnionRect(&covered, &before, &after);
-    ::RedrawWindow(window_.get(), &covered, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const win32::UniqueRegion givenUp(::CreateRectRgnIndirect(&before));
+    const win32::UniqueRegion kept(::CreateRectRgnIndirect(&after));
+    if (givenUp && kept && ::CombineRgn(givenUp.get(), givenUp.get(), kept.get(), RGN_DIFF) != NULLREGION) {
+        ::RedrawWindow(window_.get(), nullptr, givenUp.get(),
+                       RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
 }
 
 RECT TForm1::PlaceInWindow(HWND control) const {
@@ -331,7 +342,10 @@ void TForm1::Destroy() {
 // Handlers: each one call into the core.
 void TForm1::OnDestroy() { tray_.OnDestroy(); }
 void TForm1::BitFileClick() { settings_.BitFileClick(); }
-void TForm1::OnTimer() { settings_.OnTimer(); }
+void TForm1::OnTimer() {
+    settings_.OnTimer();
+    tray_.OnTimer();
+}
 void TForm1::StartClick() { cycle_.StartClick(); }
 void TForm1::OnTimerSave() { cycle_.OnTimerSave(); }
 void TForm1::H3_VersionChange() { settings_.H3_VersionChange(); }

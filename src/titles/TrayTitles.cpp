@@ -18,7 +18,7 @@ void TrayTitles::SetUpTray() {
     trayData_.callbackMessage = kTrayCallbackMessage;
     trayData_.icon = shell_.ApplicationIconHandle();
     trayData_.tip = TrayTip(shell_.ApplicationTitle());
-    shell_.AddTrayIcon(trayData_);
+    ShowIcon();
     traySetUp_ = true;
     shell_.SetMinimizeHandler([this] { OnHide(); });
 }
@@ -44,7 +44,21 @@ void TrayTitles::RenewIcon() {
     }
     // Delete then add: an icon the shell has lost comes back with the next save.
     shell_.DeleteTrayIcon(trayData_);
-    shell_.AddTrayIcon(trayData_);
+    ShowIcon();
+}
+
+void TrayTitles::ShowIcon() {
+    ticksSinceTry_ = 0;
+    iconShown_ = shell_.AddTrayIcon(trayData_) || shell_.ModifyTrayIcon(trayData_);
+}
+
+void TrayTitles::OnTimer() {
+    if (!traySetUp_ || iconShown_) {
+        return;
+    }
+    if (++ticksSinceTry_ >= kTicksBetweenTries) {
+        ShowIcon();
+    }
 }
 
 void TrayTitles::WMTrayIcon(std::uint32_t mouseMessage) {
@@ -59,7 +73,13 @@ void TrayTitles::ShowApplication() {
     shell_.BringApplicationToFront();
 }
 
-void TrayTitles::OnHide() { window_.SetWindowVisible(false); }
+// Hidden with no icon in the tray, the window could not be brought back: it
+// stays minimized on the taskbar then, like any other window.
+void TrayTitles::OnHide() {
+    if (iconShown_) {
+        window_.SetWindowVisible(false);
+    }
+}
 
 void TrayTitles::OnDestroy() {
     try {
@@ -67,6 +87,7 @@ void TrayTitles::OnDestroy() {
         trayData_.window = shell_.MainWindowHandle();
         trayData_.id = kTrayIconId;
         traySetUp_ = false;
+        iconShown_ = false;
         shell_.DeleteTrayIcon(trayData_);
     } catch (...) {
         shell_.TerminateApplication();
@@ -77,7 +98,7 @@ void TrayTitles::OnDestroy() {
 
 void TrayTitles::OnTaskbarCreated() {
     if (traySetUp_) {
-        shell_.AddTrayIcon(trayData_);
+        ShowIcon();
     }
 }
 

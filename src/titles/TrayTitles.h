@@ -2,7 +2,10 @@
 // of the window's creation, renewed after each stored save, marked as stopped
 // when capture halts, the window hidden on minimize and brought back by a
 // left-button press on the icon or by a second start of the program, the icon
-// removed when the window is destroyed.
+// removed when the window is destroyed. An icon the shell refused (at logon,
+// before the taskbar exists) is tried again when the shell announces its
+// taskbar and about once a second; until it is there, minimizing leaves the
+// window on the taskbar, so something always brings it back.
 #pragma once
 
 #include "platform/AppShellOps.h"
@@ -36,21 +39,36 @@ public:
     // The window is being destroyed at program end: the icon goes, and the
     // application is asked to terminate even when removing the icon failed.
     void OnDestroy();
-    // The shell has made a new taskbar (it restarted): the icons it showed are
-    // gone, so the program's is added again as it stands.
+    // The shell has made a new taskbar (it restarted, or the taskbar came at
+    // logon): the icons it showed are gone, so the program's is added again
+    // as it stands.
     void OnTaskbarCreated();
+    // A tick of `Timer` (100 ms): while the shell has refused the icon, every
+    // tenth tick tries it again; once it is there, the ticks do nothing.
+    void OnTimer();
+    // Whether the shell has taken the icon, as far as the program knows.
+    bool IconShown() const { return iconShown_; }
 
     const TrayRecord& TrayData() const { return trayData_; }
 
 private:
+    // Ticks of `Timer` between two tries at an icon the shell refused.
+    static constexpr int kTicksBetweenTries = 10;
+
     // The icon removed and added anew, as `RefreshTitles` does: an icon the
     // shell has lost comes back with it.
     void RenewIcon();
+    // Adds the icon as the record stands; where the shell refuses the add
+    // because it has the icon already, brings that one up to date instead.
+    // Notes whether the icon is there.
+    void ShowIcon();
 
     WindowOps& window_;
     AppShellOps& shell_;
     TrayRecord trayData_;
     bool traySetUp_ = false;  // from the set-up until the icon is removed at the end
+    bool iconShown_ = false;  // the shell took the icon at the last try
+    int ticksSinceTry_ = 0;
 };
 
 }  // namespace morvasket

@@ -282,7 +282,9 @@ Exit status:
   0    stopped by SIGINT or SIGTERM; --find listed saves
   1    a capture failed (the message says where the save stays); --find found
        no save
-  2    a bad command line, or a folder that does not exist
+  2    a bad command line, a folder that does not exist, or a capture that
+       cannot start (a prefix too long for the folder; the message says why);
+       with GAME_COMMAND the game is not started then
   With GAME_COMMAND: the game's exit status (128+N when signal N ended it),
   126 when the game cannot be run, 127 when it is not found.
 )";

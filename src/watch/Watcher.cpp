@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "engine/CaptureCycle.h"
+#include "engine/CaptureStartChecks.h"
 #include "platform/Errors.h"
 #include "platform/posix/GameProcess.h"
 #include "platform/posix/InProcessUnpacker.h"
@@ -28,6 +29,9 @@ namespace {
 // in case its SIGCHLD was lost.
 constexpr unsigned kLongestSleepMs = 1000;
 
+// Capture refused at its start, as for a bad command line: the game is not started.
+constexpr int kRefusedStatus = 2;
+
 class WatchSession final : public WatchEvents {
 public:
     WatchSession(const WatchOptions& options, std::FILE* out, std::FILE* err)
@@ -37,6 +41,11 @@ public:
           unpacker_([this](const std::string& message) { frontEnd_.Tell(message); }) {}
 
     int Run() {
+        // Capture is switched on before the game starts: what would halt it
+        // at the first save is told now, and the game is not started.
+        if (!NewCycle()) {
+            return kRefusedStatus;
+        }
         if (!options_.game.empty()) {
             try {
                 game_.emplace(options_.game);
@@ -47,7 +56,6 @@ public:
         }
         frontEnd_.TellVerbose("watching \"" + options_.saveFile + "\"; stored saves begin with \"" +
                               EffectivePrefix(options_) + " \"" + (options_.unpack ? ", unpacked" : ""));
-        NewCycle();
         for (;;) {
             Pump();
             if (const auto status = Ending()) {
@@ -107,11 +115,18 @@ private:
     }
 
     // A fresh capture, switched on: its first tick comes one period later.
-    void NewCycle() {
+    // False when Start refuses it, which is told; capture then stays off.
+    bool NewCycle() {
         cycle_ = std::make_unique<CaptureCycle>(frontEnd_, system_, files_, unpacker_, pathText_);
         frontEnd_.SetStatusText("");
         frontEnd_.EnableStart(true);
-        cycle_->StartClick();
+        try {
+            cycle_->StartClick();
+        } catch (const CaptureStartError& refusal) {
+            frontEnd_.Tell(ErrorReportText(refusal.what()));
+            return false;
+        }
+        return true;
     }
 
     // One tick; false when a capture failed and the watcher is to end.
@@ -127,6 +142,7 @@ private:
         }
         // The game goes on writing saves: capture starts afresh, and its
         // next capture sets aside the save this one left in the work files.
+        // Refused (the save's folder has gone), it stays off until the game ends.
         frontEnd_.TellVerbose("capture starts afresh");
         NewCycle();
         return true;

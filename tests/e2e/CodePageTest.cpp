@@ -109,17 +109,20 @@ TEST_F(ForeignFolderName, TheProgramsOwnFolderIsToldAtStartAndNoSaveIsTouched) {
     ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(program.Form()) != FALSE; }, 10s)) << "the window opens";
     EXPECT_EQ(program.Text(ControlId::filename), source);
 
-    // A capture all the same halts before it takes the save in hand.
-    program.Click(ControlId::Start);
-    CopyTo(RealSave("codingdawn_AUTOSAVE.GM1"), source);
-    box = program.WaitForDialogBox(60s);
+    // Start refuses to capture with it, and no save is taken.
+    program.Post(program.Control(ControlId::Start), BM_CLICK);
+    box = program.WaitForDialogBox(20s);
     ASSERT_NE(box, nullptr) << "no error report";
     message = WideMessageOf(box);
     EXPECT_TRUE(StartsWith(message, refusal)) << InCodePage(message);
     program.Post(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return program.DialogBoxes().empty(); }, 10s));
+    EXPECT_EQ(program.Text(ControlId::Start), "Start") << "capture stays off";
+    CopyTo(RealSave("codingdawn_AUTOSAVE.GM1"), source);
+    Sleep(6000);
+    EXPECT_EQ(program.Text(ControlId::Now), "") << "the save was seen";
     EXPECT_TRUE(FileExists(source)) << "the save stays under its own name; " << FolderListing(folder.Path());
     EXPECT_FALSE(FileExists(folder.Path() + "temp.gz")) << FolderListing(folder.Path());
-    EXPECT_FALSE(::IsWindowEnabled(program.Control(ControlId::Start))) << "halted";
 }
 
 TEST_F(ForeignFolderName, ARememberedFileIsRefusedAtStartAndNotShown) {

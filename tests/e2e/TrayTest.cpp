@@ -3,12 +3,22 @@
 // the icon brings it back and other buttons do nothing, the icon comes back
 // after the shell announces a new taskbar, closing removes it, and a halted
 // capture cannot go unseen. The driver asks the shell itself whether the
-// program's icon is there.
+// program's icon is there. For the logon, where the taskbar is not there yet,
+// a stand-in for the shell's tray window refuses the icon as long as the test
+// wants it to.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <shellapi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "ProgramDriver.h"
 #include "TestEnvironment.h"
@@ -32,6 +42,71 @@ bool ShellHasIcon(HWND form) {
     NOTIFYICONDATAA data = IconOf(form);
     return ::Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
 }
+
+// What a program asks of the shell's tray: the NIM_ code of each call, in
+// order. Wine's Shell_NotifyIcon sends it, as Windows' does, to the first
+// window of class "Shell_TrayWnd" it finds; this one, above the shell's own,
+// answers as `accepts` says. Its thread answers while the test waits.
+class StandInTray {
+public:
+    explicit StandInTray(bool accepts) : accepts_(accepts) {
+        std::promise<void> ready;
+        auto made = ready.get_future();
+        thread_ = std::thread([this, &ready] {
+            WNDCLASSA windowClass{};
+            windowClass.lpfnWndProc = Procedure;
+            windowClass.hInstance = ::GetModuleHandleA(nullptr);
+            windowClass.lpszClassName = "Shell_TrayWnd";
+            ::RegisterClassA(&windowClass);
+            window_ = ::CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "Shell_TrayWnd", nullptr, WS_POPUP, 0, 0, 0, 0,
+                                        nullptr, nullptr, windowClass.hInstance, nullptr);
+            ::SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+            ready.set_value();
+            MSG message;
+            while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+                ::DispatchMessageA(&message);
+            }
+            ::DestroyWindow(window_);
+            ::UnregisterClassA("Shell_TrayWnd", windowClass.hInstance);
+        });
+        made.wait();
+    }
+    ~StandInTray() {
+        ::PostThreadMessageA(::GetWindowThreadProcessId(window_, nullptr), WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    StandInTray(const StandInTray&) = delete;
+    StandInTray& operator=(const StandInTray&) = delete;
+
+    bool IsFound() const { return ::FindWindowExA(nullptr, nullptr, "Shell_TrayWnd", nullptr) == window_; }
+    void Accept(bool accepts) { accepts_ = accepts; }
+    std::vector<DWORD> Calls() const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return calls_;
+    }
+    std::size_t CountOf(DWORD action) const {
+        const auto calls = Calls();
+        return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), action));
+    }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self = reinterpret_cast<StandInTray*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (message == WM_COPYDATA && self != nullptr) {
+            const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+            const std::lock_guard<std::mutex> lock(self->mutex_);
+            self->calls_.push_back(static_cast<DWORD>(data->dwData));
+            return self->accepts_ ? TRUE : FALSE;
+        }
+        return ::DefWindowProcA(window, message, wParam, lParam);
+    }
+
+    std::atomic<bool> accepts_;
+    mutable std::mutex mutex_;
+    std::vector<DWORD> calls_;
+    HWND window_ = nullptr;
+    std::thread thread_;
+};
 
 class Tray : public ::testing::Test {
 protected:
@@ -83,6 +158,21 @@ TEST_F(Tray, IconIsThereAndComesBackWhenTheTaskbarIsMadeAnew) {
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(program.Form()) != FALSE; }, 10s)) << "the way back";
 }
 
+// A shell whose taskbar is made anew while it still has the icon refuses a
+// second add of it; the program then finds it there and keeps its way back.
+TEST_F(Tray, ANewTaskbarThatStillHasTheIconKeepsTheWayBack) {
+    ASSERT_TRUE(WaitUntil([&] { return ShellHasIcon(program.Form()); }, 5s)) << "added at start-up";
+    ASSERT_TRUE(::SendNotifyMessageA(HWND_BROADCAST, ::RegisterWindowMessageA("TaskbarCreated"), 0, 0));
+    Sleep(3000);
+    EXPECT_TRUE(ShellHasIcon(program.Form()));
+    program.Post(program.Form(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(program.Form()) && !::IsWindowVisible(program.Application()); },
+                          10s))
+        << "hidden in the tray";
+    program.Send(program.Form(), kTrayMessage, 1, WM_LBUTTONDOWN);
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(program.Form()) != FALSE; }, 10s));
+}
+
 TEST_F(Tray, ClosingRemovesTheIconAndEndsTheProgram) {
     const HWND form = program.Form();
     ASSERT_TRUE(WaitUntil([&] { return ShellHasIcon(form); }, 5s));
@@ -119,6 +209,49 @@ TEST(TrayWithoutSetUp, CreationErrorLeavesTheEntryTitleAndNoIcon) {
     EXPECT_TRUE(::IsWindowVisible(application)) << "the taskbar button stays";
     program.Post(application, WM_SYSCOMMAND, SC_RESTORE, 0);
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(program.Form()) && !::IsIconic(application); }, 10s));
+}
+
+// At logon the taskbar may not be there when the program starts: the shell
+// refuses the icon. Minimizing then leaves the window on the taskbar, the icon
+// is asked for again about once a second, and once the shell takes it the
+// asking ends and minimizing hides the window in the tray again.
+TEST(TrayAtLogon, ARefusedIconIsAskedForAgainAndMinimizeKeepsAWayBack) {
+    RememberedFiles remembered{"", ""};
+    StandInTray tray(false);
+    ASSERT_TRUE(tray.IsFound()) << "the program would find the shell's own tray window first";
+    Program program;
+    const HWND application = program.Application();
+    ASSERT_TRUE(WaitUntil([&] { return tray.CountOf(NIM_ADD) >= 1; }, 10s)) << "no icon asked for at start-up";
+    EXPECT_GE(tray.CountOf(NIM_MODIFY), 1u) << "nor whether the shell has it already";
+
+    program.Post(program.Form(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(application) != FALSE; }, 10s));
+    Sleep(500);
+    EXPECT_TRUE(::IsWindowVisible(application)) << "the taskbar button stays, the one way back";
+
+    // Asked for again, paced: a tick of `Timer` comes every 100 ms at the
+    // soonest and every tenth asks, so two more tries take a second at least.
+    const std::size_t before = tray.CountOf(NIM_ADD);
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitUntil([&] { return tray.CountOf(NIM_ADD) >= before + 2; }, 30s)) << "not asked for again";
+    const auto twoTries = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    std::printf("[ figure ] two more tries at a refused icon took %lld ms\n", static_cast<long long>(twoTries.count()));
+    EXPECT_GE(twoTries, 900ms) << "asked for on every tick, not paced";
+    const std::size_t retries = tray.CountOf(NIM_ADD) - before;
+
+    tray.Accept(true);
+    ASSERT_TRUE(WaitUntil([&] { return tray.CountOf(NIM_ADD) > before + retries; }, 10s));
+    const std::size_t taken = tray.CountOf(NIM_ADD);
+    Sleep(2500);
+    EXPECT_EQ(tray.CountOf(NIM_ADD), taken) << "no more asking once the shell took it";
+
+    program.Post(application, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(program.Form()) && !::IsIconic(application); }, 10s));
+    program.Post(program.Form(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(program.Form()) && !::IsWindowVisible(application); }, 10s))
+        << "hidden in the tray now that the icon is there";
+    program.Send(program.Form(), kTrayMessage, 1, WM_LBUTTONDOWN);
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(program.Form()) != FALSE; }, 10s));
 }
 
 // Capture started, the window hidden in the tray or left on the screen, and

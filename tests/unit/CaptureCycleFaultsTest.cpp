@@ -179,9 +179,9 @@ class CaptureCycleStoreFailureTest : public CaptureCycleFaultsTest,
 
 TEST_P(CaptureCycleStoreFailureTest, NameFileNamesCannotHoldLeavesTheSaveInItsWorkFile) {
     window.unpackSaves = GetParam().unpackSaves;
-    window.prefix = "Game?";
     window.lastSave = "Game 111 [1].GM1";
-    StartAndSee();
+    // Typed while capture is on; Start refuses such a prefix.
+    StartAndSee([&] { window.prefix = "Game?"; });
 
     const std::string message = ProcessingError<CaptureError>();
 
@@ -270,9 +270,9 @@ TEST_F(CaptureCycleFaultsTest, NameThatLeadsBackToAWorkFileIsNotStored) {
     const std::string source = InFolder("AUTOSAVE");
     system.PutFile(source, "no markers");
     window.sourcePath = source;
-    window.prefix = "x/../temp.gz";
     window.unpackSaves = true;
-    StartAndSee();
+    // Typed while capture is on; Start refuses a prefix with "/".
+    StartAndSee([&] { window.prefix = "x/../temp.gz"; });
 
     const std::string message = ProcessingError<CaptureError>();
 

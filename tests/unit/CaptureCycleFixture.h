@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,9 +79,14 @@ protected:
 
     static std::string InFolder(const std::string& name) { return kFolder + name; }
 
-    // Capture switched on and the source file seen: the next tick processes it.
-    void StartAndSee() {
+    // Capture switched on and the source file seen: the next tick processes
+    // it. `whileOn` runs between the two, as what the player or the disk
+    // changes after Start has checked.
+    void StartAndSee(const std::function<void()>& whileOn = {}) {
         cycle.StartClick();
+        if (whileOn) {
+            whileOn();
+        }
         cycle.OnTimerSave();
         ASSERT_TRUE(cycle.SavePending());
         window.log.clear();

@@ -117,6 +117,7 @@ TEST(CaptureCycleSettingsTest, OnlyTheDetectionTickReadsTheSettings) {
     window.cycle = &cycle;
 
     cycle.StartClick();
+    window.reads.clear();  // Start reads the path and the prefix for its own checks
     cycle.OnTimerSave();
     EXPECT_EQ(window.reads.size(), 3u) << "the path, the prefix and the storage choice, once each";
     window.reads.clear();

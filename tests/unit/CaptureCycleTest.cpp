@@ -30,8 +30,18 @@ TEST_F(CaptureCycleTest, StartClickSwitchesCaptureOnAndOff) {
 
     cycle.StartClick();
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
-    EXPECT_THAT(window.log, ElementsAre("timer: on", "caption: Stop", "timer: off", "caption: Start", "timer: on",
-                                        "caption: Stop"));
+    // Switching on asks first whether a capture could store its saves; switching off asks nothing.
+    const std::string p = kProgramFolder;
+    const std::vector<std::string> checks{std::string("folder exists: ") + kFolder, "exists: " + p + "asc2exe.tmp",
+                                          "exists: " + p + "asc2bat.tmp"};
+    std::vector<std::string> expected = checks;
+    for (const char* step : {"timer: on", "caption: Stop", "timer: off", "caption: Start"}) {
+        expected.push_back(step);
+    }
+    expected.insert(expected.end(), checks.begin(), checks.end());
+    expected.push_back("timer: on");
+    expected.push_back("caption: Stop");
+    EXPECT_EQ(window.log, expected);
 }
 
 TEST_F(CaptureCycleTest, DetectionSettlesAndLetsNoEventRun) {
@@ -255,16 +265,25 @@ TEST_F(CaptureCycleTest, MissingUnpackedSaveHaltsWithTheFileOpenError) {
 // pending save in hand, and the capture halts with no save pending all the same.
 class NoProgramPathWindow final : public ClockedWindow {
 public:
-    std::string ExecutablePath() const override { throw Error("Cannot find the program's own file"); }
+    bool pathLost = false;
+    std::string ExecutablePath() const override {
+        if (pathLost) {
+            throw Error("Cannot find the program's own file");
+        }
+        return ClockedWindow::ExecutablePath();
+    }
 };
 
 TEST_F(CaptureCycleTest, ErrorBeforeTheSaveIsTakenInHandHaltsWithNothingPending) {
     NoProgramPathWindow failing;
     failing.sourcePath = kSource;
+    failing.executablePath = window.executablePath;
     failing.lastSave = "Game 111 [1].GM1";
     CompanionUnpacker failingUnpacker(failing, system, DefaultCodePage());
     CaptureCycle failingCycle(failing, system, system, failingUnpacker, DefaultCodePage());
     failingCycle.StartClick();
+    // Lost once capture is on; at Start the companions were found beside it.
+    failing.pathLost = true;
     failingCycle.OnTimerSave();
     ASSERT_TRUE(failingCycle.SavePending());
 
@@ -280,9 +299,12 @@ TEST_F(CaptureCycleTest, ErrorBeforeTheSaveIsTakenInHandHaltsWithNothingPending)
     EXPECT_EQ(system.ContentOf(kSource), save);
 }
 
+// Start found the companion; it went while capture was on.
 TEST_F(CaptureCycleTest, MissingScriptCompanionFailsTheStartAtOnce) {
-    ASSERT_EQ(system.RemoveFile(std::string(kProgramFolder) + "asc2bat.tmp").outcome, FileOpResult::Outcome::Done);
-    StartAndSee();
+    StartAndSee([&] {
+        ASSERT_EQ(system.RemoveFile(std::string(kProgramFolder) + "asc2bat.tmp").outcome,
+                  FileOpResult::Outcome::Done);
+    });
 
     const std::string message = ProcessingError<CaptureError>();
 

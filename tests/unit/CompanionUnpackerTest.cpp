@@ -60,6 +60,8 @@ protected:
     VirtualizedCaptureTest() {
         system.virtualStoreFolder = kStoreFolder;
         system.protectedFolder = kFolder;
+        // The real folder stays there even when the game's save lives in the twin.
+        system.everyFolderExists = true;
     }
 
     // The game, virtualized too, wrote its save into the twin.

@@ -13,6 +13,7 @@
 #include "platform/PathText.h"
 #include "settings/EditionSettings.h"
 #include "support/ErrorMessageOf.h"
+#include "support/RefusalTexts.h"
 
 namespace morvasket {
 namespace {
@@ -37,7 +38,9 @@ protected:
 
     RecordingWindow window;
     FakeRegistry registry;
-    testing::FakeSystem system;
+    // The settings choose files anywhere: every folder is there but those a
+    // test takes away.
+    testing::FakeSystem system{testing::FakeSystem::EveryFolderThere{}};
     EditionSettings settings{window, registry, system};
 };
 
@@ -65,6 +68,49 @@ TEST_F(EditionSettingsCodePage, BrowseRefusesTheChosenFileAndChangesNothing) {
     settings.BitFileClick();
     EXPECT_EQ(window.sourcePath, "E:\\Saves\\AUTOSAVE.GM1");
     EXPECT_EQ(registry.StringAt(EditionKeySoD, LastNameValue), "E:\\Saves\\AUTOSAVE.GM1");
+}
+
+// "C:\Gry\Łódź\AUTOSAVE.GM1" as code page 1252 gives it: the letters it
+// lacks become their nearest ("Ł" "L", "ź" "z"), with no "?" to tell, and
+// the folder so named does not exist.
+const std::string kBestFitFolder = "C:\\Gry\\L\xF3" "dz\\";
+
+TEST_F(EditionSettingsCodePage, BrowseRefusesAFileWhoseFolderIsNotThereAndChangesNothing) {
+    settings.ReadGamesFolders();
+    settings.ReadRememberedFile();
+    registry.log.clear();
+    window.log.clear();
+    system.missingFolders.insert(kBestFitFolder);
+    window.dialogConfirms = true;
+    window.dialogFileName = kBestFitFolder + "AUTOSAVE.GM1";
+
+    const std::string message = ErrorMessageOf<Error>([&] { settings.BitFileClick(); });
+
+    EXPECT_EQ(message, testing::MissingChosenFolderMessage(kBestFitFolder + "AUTOSAVE.GM1", kBestFitFolder));
+    EXPECT_EQ(system.foldersAsked, std::vector<std::string>{kBestFitFolder});
+    EXPECT_EQ(window.sourcePath, kSoDFile);
+    EXPECT_EQ(window.LogOf("filename"), std::vector<std::string>{});
+    EXPECT_EQ(settings.GamesDirSoD(), "D:\\SoD\\Games\\");
+    EXPECT_EQ(registry.StringAt(EditionKeySoD, LastNameValue), kSoDFile);
+    EXPECT_EQ(registry.log, std::vector<std::string>{}) << "no registry use at all";
+
+    // A file of a folder that is there, even one not yet written, is taken.
+    window.dialogFileName = "E:\\Saves\\NOT YET.GM1";
+    settings.BitFileClick();
+    EXPECT_EQ(system.foldersAsked.back(), "E:\\Saves\\");
+    EXPECT_EQ(window.sourcePath, "E:\\Saves\\NOT YET.GM1");
+    EXPECT_EQ(registry.StringAt(EditionKeySoD, LastNameValue), "E:\\Saves\\NOT YET.GM1");
+}
+
+// The remembered file is not refused for its folder: a folder on a drive not
+// there yet (a USB disk) may come back, and Start tells when it is missing.
+TEST_F(EditionSettingsCodePage, ARememberedFileOfAFolderThatIsNotThereIsShownAsItIs) {
+    registry.SetString(EditionKeySoD, LastNameValue, kBestFitFolder + "AUTOSAVE.GM1");
+    system.missingFolders.insert(kBestFitFolder);
+    settings.ReadGamesFolders();
+    settings.ReadRememberedFile();
+    EXPECT_EQ(window.sourcePath, kBestFitFolder + "AUTOSAVE.GM1");
+    EXPECT_TRUE(system.foldersAsked.empty());
 }
 
 TEST_F(EditionSettingsCodePage, ARememberedFileIsRefusedAtStartWithTheFoldersRead) {

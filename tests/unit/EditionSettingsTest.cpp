@@ -53,7 +53,9 @@ protected:
 
     RecordingWindow window;
     FakeRegistry registry;
-    testing::FakeSystem system;
+    // The settings choose files anywhere: every folder is there but those a
+    // test takes away.
+    testing::FakeSystem system{testing::FakeSystem::EveryFolderThere{}};
     EditionSettings settings{window, registry, system};
 };
 

@@ -65,7 +65,7 @@ protected:
 
     RecordingWindow window;
     FakeRegistry registry;
-    FakeSystem system;
+    FakeSystem system{FakeSystem::EveryFolderThere{}};
     EditionSettings settings{window, registry, system};
 };
 
@@ -122,7 +122,8 @@ TEST_F(BrowseVirtualStoreTest, WithoutTheStoresFolderNothingIsLookedAt) {
     settings.BitFileClick();
 
     EXPECT_EQ(window.LogOf("warning: "), std::vector<std::string>{});
-    EXPECT_EQ(system.ownLog, std::vector<std::string>{});
+    // Only the chosen folder itself is asked after.
+    EXPECT_EQ(system.ownLog, std::vector<std::string>{"folder exists: " + kFolder});
 }
 
 // The 64-bit program of a standard user may write nothing under the machine's

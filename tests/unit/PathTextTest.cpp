@@ -54,6 +54,38 @@ TEST(PathText, TrailBytesAreNeverSeparators) {
     EXPECT_EQ(SourceExtension(noExtension), ".");
 }
 
+TEST(PathText, DoubleByteCharactersCountOnce) {
+    LeadByte81 cp;
+    EXPECT_EQ(CharacterCount("C:\\x\x81\\y", cp), 6u);
+    EXPECT_EQ(CharacterCount("C:\\x\x81\\y"), 7u) << "single-byte, every byte is a character";
+    EXPECT_EQ(CharacterCount("", cp), 0u);
+    // A lead byte at the very end stands alone.
+    EXPECT_EQ(CharacterCount("ab\x81", cp), 3u);
+}
+
+struct NetworkCase {
+    const char* path;
+    bool network;
+};
+
+class NetworkPathCases : public ::testing::TestWithParam<NetworkCase> {};
+
+TEST_P(NetworkPathCases, TwoSeparatorsAtTheStartMakeANetworkPath) {
+    EXPECT_EQ(IsNetworkPath(GetParam().path), GetParam().network) << GetParam().path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, NetworkPathCases,
+                         ::testing::Values(NetworkCase{"\\\\server\\share\\Games\\", true},
+                                           NetworkCase{"//server/share/Games/", true},
+                                           NetworkCase{"\\/server\\share\\", true},
+                                           NetworkCase{"\\\\?\\UNC\\server\\share\\", true},
+                                           NetworkCase{"C:\\Games\\", false},
+                                           NetworkCase{"Z:\\mnt\\server\\", false},
+                                           NetworkCase{"\\Games\\", false},
+                                           NetworkCase{"Games\\\\", false},
+                                           NetworkCase{"\\", false},
+                                           NetworkCase{"", false}));
+
 struct LostCase {
     const char* path;
     bool lost;

@@ -145,6 +145,7 @@ TEST_F(TitlesTray, NewTaskbarGetsTheIconAgainAsItStands) {
     window.lastSave = "Game 7 [1].GM1";
     tray.RefreshTitles();
     window.log.clear();
+    shell.holdsIcon = false;  // the new taskbar has none of the old one's icons
     tray.OnTaskbarCreated();
     EXPECT_THAT(window.log, ElementsAre("tray add: morvasket 2.04 [eng]:    Game 7 [1].GM1"));
     EXPECT_EQ(shell.added.back().window, kFormHandle);
@@ -203,9 +204,131 @@ TEST_F(TitlesTray, NewTaskbarAfterTheHaltGetsTheStoppedIconAndTip) {
     tray.SetUpTray();
     tray.CaptureHalted();
     window.log.clear();
+    shell.holdsIcon = false;  // the new taskbar has none of the old one's icons
     tray.OnTaskbarCreated();
     EXPECT_THAT(window.log, ElementsAre("tray add: " + HaltedTitle()));
     EXPECT_EQ(shell.added.back().icon, kHaltedIconHandle);
+}
+
+// At logon the taskbar may not exist yet when the program starts: the shell
+// refuses the icon, the program knows it, and minimizing leaves the window on
+// the taskbar, the one way back there is then.
+TEST_F(TitlesTray, IconRefusedAtSetUpIsKnownAndMinimizeKeepsTheWindow) {
+    shell.taskbarMissing = true;
+    tray.SetUpTray();
+    EXPECT_THAT(window.log, ElementsAre("title: morvasket 2.04:    No info", "tray add: morvasket 2.04:    No info",
+                                        "tray modify: morvasket 2.04:    No info", "minimize handler"));
+    EXPECT_FALSE(tray.IconShown());
+    window.log.clear();
+    shell.minimizeHandler();
+    EXPECT_TRUE(window.log.empty());
+    EXPECT_TRUE(window.windowVisible);
+}
+
+// Tried again on every tenth tick of `Timer` (about once a second) until the
+// shell takes it; from then on the ticks do nothing, and minimizing hides.
+TEST_F(TitlesTray, RefusedIconIsTriedAgainEveryTenthTickUntilTheShellTakesIt) {
+    shell.taskbarMissing = true;
+    tray.SetUpTray();
+    const auto triesAfter = [&](int ticks) {
+        const auto before = shell.added.size();
+        for (int i = 0; i < ticks; ++i) {
+            tray.OnTimer();
+        }
+        return shell.added.size() - before;
+    };
+    EXPECT_EQ(triesAfter(9), 0u);
+    EXPECT_EQ(triesAfter(1), 1u);
+    EXPECT_EQ(triesAfter(20), 2u);
+    EXPECT_FALSE(tray.IconShown());
+
+    shell.taskbarMissing = false;
+    EXPECT_EQ(triesAfter(10), 1u);
+    EXPECT_TRUE(tray.IconShown());
+    EXPECT_TRUE(shell.holdsIcon);
+    EXPECT_EQ(shell.added.back().window, kFormHandle);
+    EXPECT_EQ(shell.added.back().flags, 7u);
+    EXPECT_EQ(triesAfter(50), 0u);
+
+    window.log.clear();
+    shell.minimizeHandler();
+    EXPECT_THAT(window.log, ElementsAre("window: hidden"));
+}
+
+// The taskbar's announcement brings the refused icon at once, without waiting for the ticks.
+TEST_F(TitlesTray, TheNewTaskbarTakesTheRefusedIconAtOnce) {
+    shell.taskbarMissing = true;
+    tray.SetUpTray();
+    shell.taskbarMissing = false;
+    window.log.clear();
+    tray.OnTaskbarCreated();
+    EXPECT_THAT(window.log, ElementsAre("tray add: morvasket 2.04:    No info"));
+    EXPECT_TRUE(tray.IconShown());
+    // The ticks' count starts afresh with every try.
+    shell.taskbarMissing = true;
+    shell.holdsIcon = false;
+    tray.OnTaskbarCreated();
+    for (int i = 0; i < 9; ++i) {
+        tray.OnTimer();
+    }
+    EXPECT_EQ(shell.added.size(), 3u);
+    tray.OnTimer();
+    EXPECT_EQ(shell.added.size(), 4u);
+}
+
+// An announcement while the shell still has the icon: it refuses the add of
+// one it has, and the icon it has is brought up to date instead.
+TEST_F(TitlesTray, ANewTaskbarThatStillHasTheIconKeepsIt) {
+    tray.SetUpTray();
+    window.lastSave = "Game 7 [1].GM1";
+    tray.RefreshTitles();
+    window.log.clear();
+    tray.OnTaskbarCreated();
+    EXPECT_THAT(window.log, ElementsAre("tray add: morvasket 2.04 [eng]:    Game 7 [1].GM1",
+                                        "tray modify: morvasket 2.04 [eng]:    Game 7 [1].GM1"));
+    EXPECT_TRUE(tray.IconShown());
+    EXPECT_EQ(shell.modified.back().icon, kIconHandle);
+    window.log.clear();
+    for (int i = 0; i < 30; ++i) {
+        tray.OnTimer();
+    }
+    EXPECT_TRUE(window.log.empty()) << "no retries for an icon that is there";
+    shell.minimizeHandler();
+    EXPECT_THAT(window.log, ElementsAre("window: hidden"));
+}
+
+// The renewal after a stored save, or the halt's, can be refused too; the
+// retries then carry the new tip or the stopped icon.
+TEST_F(TitlesTray, ARefusedRenewalIsTriedAgainAsTheRecordStandsThen) {
+    tray.SetUpTray();
+    shell.taskbarMissing = true;
+    tray.CaptureHalted();
+    EXPECT_FALSE(tray.IconShown());
+    window.log.clear();
+    shell.minimizeHandler();
+    EXPECT_TRUE(window.windowVisible) << "no icon to come back by";
+    shell.taskbarMissing = false;
+    for (int i = 0; i < 10; ++i) {
+        tray.OnTimer();
+    }
+    EXPECT_THAT(window.log, ElementsAre("tray add: " + HaltedTitle()));
+    EXPECT_EQ(shell.added.back().icon, kHaltedIconHandle);
+    EXPECT_TRUE(tray.IconShown());
+}
+
+TEST_F(TitlesTray, TicksTryNothingBeforeTheSetUpOrAfterTheEnd) {
+    shell.taskbarMissing = true;
+    for (int i = 0; i < 30; ++i) {
+        tray.OnTimer();
+    }
+    EXPECT_TRUE(shell.added.empty());
+    tray.SetUpTray();
+    tray.OnDestroy();
+    const auto adds = shell.added.size();
+    for (int i = 0; i < 30; ++i) {
+        tray.OnTimer();
+    }
+    EXPECT_EQ(shell.added.size(), adds);
 }
 
 // A second start of the program asks this copy to show itself: the same

@@ -188,12 +188,17 @@ TEST_F(CaptureOnWineTest, StaleTempGmNeverStandsInForAFailedUnpack) {
               (std::vector<std::string>{"Morvasket unstored save 1 (unpacked).CGM", "gzip.exe", "temp.gz"}));
 }
 
+// Start found both companions; the script's went while capture was on.
 TEST_F(CaptureOnWineTest, MissingScriptCompanionFailsTheScriptsStartAtOnce) {
     TempSaveFolder program;
-    ASSERT_TRUE(::CopyFileA((BinFolder() + "asc2exe.tmp").c_str(), (program / "asc2exe.tmp").c_str(), FALSE));
+    for (const char* companion : {"asc2exe.tmp", "asc2bat.tmp"}) {
+        ASSERT_TRUE(::CopyFileA((BinFolder() + companion).c_str(), (program / companion).c_str(), FALSE));
+    }
     window.executablePath = program / "morvasket.exe";
     const Bytes packed = ReadBytes(RealSavePath("justguest_save_1.CGM"));
     PutSource(packed, "AUTOSAVE.CGM");
+    cycle.StartClick();
+    ASSERT_TRUE(::DeleteFileA((program / "asc2bat.tmp").c_str()));
     StartAndSee();
 
     const std::string message = ProcessingError<CaptureError>();
@@ -490,8 +495,10 @@ class CaptureBadPrefixTest : public CaptureOnWineTest, public ::testing::WithPar
 TEST_P(CaptureBadPrefixTest, FailsTheStoreCleanly) {
     const Bytes packed = ReadBytes(RealSavePath("codingdawn_AUTOSAVE.GM1"));
     PutSource(packed);
-    window.prefix = GetParam();
     window.unpackSaves = true;
+    cycle.StartClick();
+    // Typed while capture is on; Start refuses such a prefix.
+    window.prefix = GetParam();
     StartAndSee();
 
     const std::string message = ProcessingError<CaptureError>();

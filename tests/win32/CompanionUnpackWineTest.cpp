@@ -38,6 +38,9 @@ namespace {
 class SkippingClockSystem final : public SystemOps {
 public:
     bool FileExists(const std::string& path) override { return real.FileExists(path); }
+    bool FolderExists(const std::string& path) override { return real.FolderExists(path); }
+    std::size_t LongestPath() override { return real.LongestPath(); }
+    std::size_t LongestFileName() override { return real.LongestFileName(); }
     FileOpResult RemoveFile(const std::string& path) override { return real.RemoveFile(path); }
     FileOpResult RenameFile(const std::string& from, const std::string& to) override {
         return real.RenameFile(from, to);

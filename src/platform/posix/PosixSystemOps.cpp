@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -174,5 +175,15 @@ FileOpResult PosixSystemOps::FlushFile(const std::string& path) {
     }
     return Done();
 }
+
+bool PosixSystemOps::FolderExists(const std::string& path) {
+    struct stat status{};
+    return !path.empty() && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// PATH_MAX counts the terminating zero; NAME_MAX does not.
+std::size_t PosixSystemOps::LongestPath() { return PATH_MAX - 1; }
+
+std::size_t PosixSystemOps::LongestFileName() { return NAME_MAX; }
 
 }  // namespace morvasket::posix

@@ -35,6 +35,11 @@ public:
     // fsync of the file, opened for reading.
     FileOpResult FlushFile(const std::string& path) override;
 
+    // Asked before capture starts: the folder, and Linux's limits in bytes.
+    bool FolderExists(const std::string& path) override;
+    std::size_t LongestPath() override;
+    std::size_t LongestFileName() override;
+
 private:
     NoReplaceMethod first_;
 };

@@ -58,7 +58,8 @@ inline void CloseKernelHandle(HANDLE h) { ::CloseHandle(h); }
 inline void CloseFind(HANDLE h) { ::FindClose(h); }
 inline void CloseKey(HKEY k) { ::RegCloseKey(k); }
 inline void DestroyIconHandle(HICON i) { ::DestroyIcon(i); }
-inline void DeleteGdiObject(HFONT f) { ::DeleteObject(f); }
+template <typename Gdi>
+inline void DeleteGdiObject(Gdi object) { ::DeleteObject(object); }
 inline void DestroyWindowHandle(HWND w) { ::DestroyWindow(w); }
 }  // namespace detail
 
@@ -69,7 +70,8 @@ using UniqueFind = UniqueHandle<HANDLE, detail::CloseFind, kInvalidHandleBits>; 
 using UniqueKernelHandle = UniqueHandle<HANDLE, detail::CloseKernelHandle>;  // process, thread, mutex: null when empty
 using UniqueKey = UniqueHandle<HKEY, detail::CloseKey>;
 using UniqueIcon = UniqueHandle<HICON, detail::DestroyIconHandle>;
-using UniqueFont = UniqueHandle<HFONT, detail::DeleteGdiObject>;
+using UniqueFont = UniqueHandle<HFONT, detail::DeleteGdiObject<HFONT>>;
+using UniqueRegion = UniqueHandle<HRGN, detail::DeleteGdiObject<HRGN>>;
 using UniqueWindow = UniqueHandle<HWND, detail::DestroyWindowHandle>;
 
 }  // namespace morvasket::win32

@@ -334,4 +334,19 @@ FileOpResult Win32SystemOps::FlushFile(const std::string& path) {
     return Outcome(::FlushFileBuffers(file.get()));
 }
 
+// A trailing separator is taken: "C:\Games\" is the folder "C:\Games".
+bool Win32SystemOps::FolderExists(const std::string& path) {
+    if (path.empty()) {
+        return false;
+    }
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// MAX_PATH counts the terminating zero.
+std::size_t Win32SystemOps::LongestPath() { return MAX_PATH - 1; }
+
+// What NTFS and FAT's long names allow for one name in a folder.
+std::size_t Win32SystemOps::LongestFileName() { return 255; }
+
 }  // namespace morvasket::win32

@@ -41,6 +41,12 @@ public:
     std::string VirtualStoreFolder() override;
     std::vector<FolderEntry> FilesIn(const std::string& folder) override;
 
+    // Asked at Start: the folder's attributes, and the limits of the ANSI
+    // file calls without the long-path prefix.
+    bool FolderExists(const std::string& path) override;
+    std::size_t LongestPath() override;
+    std::size_t LongestFileName() override;
+
 private:
     // The job that holds the script's cmd.exe and all it starts, and ends
     // them when it is closed: with the next script, or with the program.

@@ -137,6 +137,28 @@ bool FakeSystem::FileExists(const std::string& given) {
     return HasFile(path);
 }
 
+bool FakeSystem::FolderExists(const std::string& path) {
+    Log("folder exists: " + path);
+    foldersAsked.push_back(path);
+    if (everyFolderExists) {
+        return missingFolders.count(path) == 0;
+    }
+    std::string folder = Key(path);
+    while (!folder.empty() && folder.back() == '\\') {
+        folder.pop_back();
+    }
+    if (folder.empty()) {
+        return false;
+    }
+    if (folders_.count(folder) != 0) {
+        return true;
+    }
+    const std::string inside = folder + '\\';
+    const auto under = [&](const std::string& key) { return key.rfind(inside, 0) == 0; };
+    return std::any_of(files_.begin(), files_.end(), [&](const auto& entry) { return under(entry.first); }) ||
+           std::any_of(folders_.begin(), folders_.end(), under);
+}
+
 // The script's own end: "temp.gm" and the delete of itself, as chosen.
 void FakeSystem::FinishScript() {
     if (scriptEnding == ScriptEnding::NeverEnds) {

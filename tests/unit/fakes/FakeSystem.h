@@ -30,6 +30,10 @@ public:
 
     // `log` receives the operations; without one they go to `ownLog`.
     explicit FakeSystem(std::vector<std::string>* log = nullptr);
+    // For tests that choose files anywhere: every folder is there but those
+    // of `missingFolders`.
+    struct EveryFolderThere {};
+    explicit FakeSystem(EveryFolderThere) : FakeSystem() { everyFolderExists = true; }
 
     void PutFile(const std::string& path, const std::string& content);
     void PutFolder(const std::string& path);
@@ -100,6 +104,18 @@ public:
     int scriptsEnded = 0;
 
     bool FileExists(const std::string& path) override;
+    // A folder exists when it was put, or when a file lies in it or below;
+    // with `everyFolderExists`, unless it is one of `missingFolders` (as
+    // asked, with its trailing separator). Each question is noted.
+    bool FolderExists(const std::string& path) override;
+    bool everyFolderExists = false;
+    std::set<std::string> missingFolders;
+    std::vector<std::string> foldersAsked;
+    std::size_t LongestPath() override { return longestPath; }
+    std::size_t LongestFileName() override { return longestFileName; }
+    // The limits the fake reports: those of Windows by default.
+    std::size_t longestPath = 259;
+    std::size_t longestFileName = 255;
     FileOpResult RemoveFile(const std::string& path) override;
     FileOpResult RenameFile(const std::string& from, const std::string& to) override;
     FileOpResult RenameReplacing(const std::string& from, const std::string& to) override;

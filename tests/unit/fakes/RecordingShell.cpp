@@ -10,12 +10,23 @@ void RecordingShell::SetApplicationTitle(const std::string& text) {
     log_.push_back("title: " + text);
 }
 
-void RecordingShell::AddTrayIcon(const TrayRecord& record) {
+bool RecordingShell::AddTrayIcon(const TrayRecord& record) {
     added.push_back(record);
     log_.push_back(std::string("tray add: ") + record.tip.data());
     if (addFails) {
         throw std::runtime_error("no shell");
     }
+    if (taskbarMissing || holdsIcon) {
+        return false;
+    }
+    holdsIcon = true;
+    return true;
+}
+
+bool RecordingShell::ModifyTrayIcon(const TrayRecord& record) {
+    modified.push_back(record);
+    log_.push_back(std::string("tray modify: ") + record.tip.data());
+    return !taskbarMissing && holdsIcon;
 }
 
 void RecordingShell::DeleteTrayIcon(const TrayRecord& record) {
@@ -24,6 +35,7 @@ void RecordingShell::DeleteTrayIcon(const TrayRecord& record) {
     if (deleteFails) {
         throw std::runtime_error("no shell");
     }
+    holdsIcon = false;
 }
 
 void RecordingShell::SetMinimizeHandler(std::function<void()> handler) {

@@ -25,15 +25,22 @@ public:
     std::vector<TrayRecord> deleted;
     std::function<void()> minimizeHandler;
     std::function<void()> showRequestHandler;
+    std::vector<TrayRecord> modified;
     bool deleteFails = false;
-    bool addFails = false;
+    bool addFails = false;  // an add throws
+    // The shell has no taskbar yet: it refuses every add and modify.
+    bool taskbarMissing = false;
+    // The shell has the program's icon: it refuses an add of it as one it
+    // has already, takes a modify of it, and a delete removes it.
+    bool holdsIcon = false;
 
     void SetApplicationTitle(const std::string& text) override;
     std::string ApplicationTitle() const override { return title; }
     std::uintptr_t MainWindowHandle() override { return kFormHandle; }
     std::uintptr_t ApplicationIconHandle() override { return kIconHandle; }
     std::uintptr_t HaltedIconHandle() override { return kHaltedIconHandle; }
-    void AddTrayIcon(const TrayRecord& record) override;
+    bool AddTrayIcon(const TrayRecord& record) override;
+    bool ModifyTrayIcon(const TrayRecord& record) override;
     void DeleteTrayIcon(const TrayRecord& record) override;
     void SetMinimizeHandler(std::function<void()> handler) override;
     void SetShowRequestHandler(std::function<void()> handler) override;

@@ -1,0 +1,63 @@
+// The watcher's start: what would halt its capture at the first save, and
+// that its command line lets through, ends it with status 2 before anything
+// is taken, and as a launch wrapper before the game is started.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "WatchProcess.h"
+
+namespace morvasket::watchtest {
+namespace {
+
+struct Refused {
+    const char* name;
+    std::string prefix;
+    const char* says;  // what the refusal says after the prefix
+};
+
+class WatchStart : public ::testing::TestWithParam<Refused> {
+protected:
+    TempFolder saves;
+    TempFolder logs;
+};
+
+TEST_P(WatchStart, ARefusedCaptureEndsBeforeTheGameStarts) {
+    const fs::path source = saves / "AUTOSAVE.GM1";
+    const fs::path started = logs / "game-started";
+    WatchProcess watcher({kTestPeriod, "--prefix", GetParam().prefix, source.string(), "--", "touch",
+                          started.string()},
+                         logs.Path());
+    ASSERT_EQ(watcher.WaitForExit(), 2) << watcher.Err();
+    const std::string refusal = "morvasket-watch: Cannot start capture: the prefix \"" + GetParam().prefix + "\" ";
+    EXPECT_EQ(watcher.Err().rfind(refusal, 0), 0u) << watcher.Err();
+    EXPECT_NE(watcher.Err().find(GetParam().says), std::string::npos) << watcher.Err();
+    EXPECT_FALSE(fs::exists(started)) << "the game was started";
+    EXPECT_EQ(watcher.Out(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefixes, WatchStart,
+    ::testing::Values(
+        // Linux allows 255 bytes for a name: the prefix, a blank, a name core of
+        // up to 57 characters and ".GM1" leave 193 for the prefix.
+        Refused{"TooLongForAName", std::string(194, 'p'),
+                "it can have at most 193, or a stored save's name could be longer than the system allows"},
+        Refused{"WithAControlCharacter", "Game\tone", "holds a character that file names cannot hold"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The longest prefix that fits starts the capture and the game as ever.
+TEST(WatchStartEdge, ThePrefixThatJustFitsIsTaken) {
+    TempFolder saves;
+    TempFolder logs;
+    const fs::path started = logs / "game-started";
+    WatchProcess watcher({kTestPeriod, "--prefix", std::string(193, 'p'), (saves / "AUTOSAVE.GM1").string(), "--",
+                          "touch", started.string()},
+                         logs.Path());
+    ASSERT_EQ(watcher.WaitForExit(), 0) << watcher.Err();
+    EXPECT_TRUE(fs::exists(started));
+    EXPECT_EQ(watcher.Err(), "");
+}
+
+}  // namespace
+}  // namespace morvasket::watchtest
