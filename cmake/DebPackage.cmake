@@ -1,9 +1,10 @@
 # What ships of the Linux build: the Debian package of morvasket-watch, with
-# the program in /usr/bin, stripped, and its copyright and README in its doc
-# folder. Its dependencies are worked out by dpkg-shlibdeps.
+# the program in /usr/bin, stripped, and its copyright and README (with its
+# Russian edition) in its doc folder. Its dependencies are worked out by
+# dpkg-shlibdeps.
 install(TARGETS morvasket-watch RUNTIME DESTINATION bin COMPONENT watch)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION share/doc/morvasket-watch RENAME copyright COMPONENT watch)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/morvasket-watch COMPONENT watch)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/README.ru.md DESTINATION share/doc/morvasket-watch COMPONENT watch)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME morvasket-watch)

@@ -17,7 +17,7 @@ deb="$build/package/${name}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no $deb"
 
 expected=$(printf '%s\n' ./usr/bin/morvasket-watch ./usr/share/doc/morvasket-watch/README.md \
-  ./usr/share/doc/morvasket-watch/copyright)
+  ./usr/share/doc/morvasket-watch/README.ru.md ./usr/share/doc/morvasket-watch/copyright)
 listing=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | LC_ALL=C sort)
 [ "$listing" = "$expected" ] || fail "the package holds"$'\n'"$listing"$'\n'"and should hold"$'\n'"$expected"
 [ "$(dpkg-deb -f "$deb" Package)" = morvasket-watch ] || fail "package name"

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The release zip end to end: CPack makes it fresh from this build; it must hold
-# exactly the program, its two companions, the README and the licence, the
-# programs stripped and the texts with Windows line ends. Unpacked into a new
-# folder, the program in it captures one real save under Wine.
+# exactly the program, its two companions, the README, its Russian edition and
+# the licence; the programs stripped, the texts with Windows line ends, the
+# Russian guide in UTF-8 with a byte order mark, and both guides word for word
+# the sources' README.md and README.ru.md. Unpacked into a new folder, the
+# program in it captures one real save under Wine.
 #   package-test.sh <build folder> <e2e_tests.exe> <zip name without .zip> <objdump>
 set -euo pipefail
 build=$(cd "$1" && pwd) e2e=$2 name=$3 objdump=$4
+sources=$(cd "$(dirname "$0")/../.." && pwd)
 
 fail() {
   echo "FAILED: $*" >&2
@@ -16,7 +19,7 @@ fail() {
 zip="$build/package/$name.zip"
 [ -f "$zip" ] || fail "no $zip"
 
-expected=$(printf "$name/%s\n" LICENSE.txt README.txt asc2bat.tmp asc2exe.tmp morvasket.exe)
+expected=$(printf "$name/%s\n" LICENSE.txt README.ru.txt README.txt asc2bat.tmp asc2exe.tmp morvasket.exe)
 listing=$(cmake -E tar tf "$zip" | LC_ALL=C sort)
 [ "$listing" = "$expected" ] || fail "the zip holds"$'\n'"$listing"$'\n'"and should hold"$'\n'"$expected"
 
@@ -31,10 +34,27 @@ for program in morvasket.exe asc2exe.tmp; do
     fail "$program is not stripped"
   fi
 done
-for text in README.txt LICENSE.txt; do
+for text in README.txt README.ru.txt LICENSE.txt; do
   lines=$(tr -cd '\n' <"$program_dir/$text" | wc -c)
   returns=$(tr -cd '\r' <"$program_dir/$text" | wc -c)
-  [ "$lines" -gt 0 ] && [ "$lines" = "$returns" ] || fail "$text has $lines line ends and $returns carriage returns"
+  crlf=$(grep -c $'\r$' "$program_dir/$text" || true)
+  [ "$lines" -gt 0 ] && [ "$lines" = "$returns" ] && [ "$lines" = "$crlf" ] ||
+    fail "$text has $lines line ends, $returns carriage returns, $crlf of them before a line end"
+done
+
+# Notepad before Windows 10 1903 takes a text without the UTF-8 byte order mark
+# for one in the ANSI code page; the English texts are ASCII and need none.
+bom=$'\xef\xbb\xbf'
+starts_with_bom() { [ "$(head -c 3 "$1")" = "$bom" ]; }
+starts_with_bom "$program_dir/README.ru.txt" || fail "README.ru.txt does not start with the UTF-8 byte order mark"
+for text in README.txt LICENSE.txt; do
+  ! starts_with_bom "$program_dir/$text" || fail "$text starts with a byte order mark"
+done
+iconv -f UTF-8 -t UTF-8 "$program_dir/README.ru.txt" >/dev/null || fail "README.ru.txt is not UTF-8"
+for guide in "README.txt README.md 0" "README.ru.txt README.ru.md 3"; do
+  read -r shipped source mark <<<"$guide"
+  tail -c +$((mark + 1)) "$program_dir/$shipped" | tr -d '\r' |
+    cmp -s - "$sources/$source" || fail "$shipped is not $source with Windows line ends"
 done
 
 # The program is started from the unpacked folder and finds its companions
