@@ -41,10 +41,23 @@ std::string CheckedSaveFile(const std::string& saveFile) {
     return absolute.lexically_normal().string();
 }
 
+// A launch wrapper never keeps the player from the game: a command line it
+// cannot use is told, and the game it names is started without capture.
+int UsageFailureStartingTheGame(const std::string& message, const std::vector<const char*>& args) {
+    const int status = UsageFailure(message);
+    WatchOptions gameOnly;
+    gameOnly.game = GameCommandOf(args);
+    if (gameOnly.game.empty()) {
+        return status;
+    }
+    std::fputs("morvasket-watch: starting the game without capture\n", stderr);
+    return RunGameWithoutCapture(gameOnly, stdout, stderr);
+}
+
 int Run(int argc, char** argv) {
     WatchOptions options;
+    const std::vector<const char*> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     try {
-        const std::vector<const char*> args(argv + (argc > 0 ? 1 : 0), argv + argc);
         options = ParseWatchOptions(args);
         switch (options.mode) {
         case WatchOptions::Mode::Help:
@@ -60,7 +73,7 @@ int Run(int argc, char** argv) {
             break;
         }
     } catch (const UsageError& error) {
-        return UsageFailure(error.what());
+        return UsageFailureStartingTheGame(error.what(), args);
     }
     return RunWatch(options, stdout, stderr);
 }

@@ -200,6 +200,30 @@ private:
 
 WatchOptions ParseWatchOptions(std::span<const char* const> args) { return Parser(args).Parse(); }
 
+std::vector<std::string> GameCommandOf(std::span<const char* const> args) {
+    bool optionsEnded = false;
+    bool operandSeen = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg(args[i]);
+        if (arg == "--" && operandSeen) {
+            return {args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()};
+        }
+        if (arg == "--" && !optionsEnded) {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            // Options whose value is the next word: that word is no operand.
+            if (arg == "--prefix" || arg == "--period-ms" || arg == "--tick-delay-ms") {
+                ++i;
+            } else if (!arg.starts_with("--") && arg.find('p') == arg.size() - 1) {
+                ++i;
+            }
+        } else {
+            operandSeen = true;
+        }
+    }
+    return {};
+}
+
 std::string EffectivePrefix(const WatchOptions& options) {
     if (options.prefixGiven) {
         return options.prefix;
@@ -228,7 +252,8 @@ std::string HelpText() {
 
 Keeps every save that Heroes of Might and Magic III writes over SAVE_FILE.
 Every 5 seconds it looks for SAVE_FILE. Once the game has written it, it
-leaves it alone for 5 more seconds, then takes it, reads the in-game date and
+leaves it alone for 5 more seconds and until no program has it open for
+writing (up to 5 seconds more), then takes it, reads the in-game date and
 the player number out of it, and stores it in the same folder as
     PREFIX DATE [PLAYER].EXT
 DATE being the month, week and day digits, PLAYER the player's number and EXT
@@ -264,6 +289,13 @@ game's exit status. SIGINT, SIGTERM and SIGHUP are passed on to the game. In
 Steam, open the game's Properties and set its launch options to
     morvasket-watch "/path/to/Games/AUTOSAVE.GM1" -- %command%
 In the wrapper, a capture that fails is reported and capture starts afresh.
+A wrapper never keeps you from the game: when its command line is wrong, its
+folder is watched already or its capture cannot start, it says why and starts
+the game without capture.
+
+One watcher per folder: a watcher locks SAVE_FILE's folder (no file is made
+for that) while it runs, and a second watcher of that folder says which
+process watches it and ends with status 2.
 
 Output: one line on standard output for each stored save, the local time and
 the stored name, for instance
@@ -282,9 +314,10 @@ Exit status:
   0    stopped by SIGINT or SIGTERM; --find listed saves
   1    a capture failed (the message says where the save stays); --find found
        no save
-  2    a bad command line, a folder that does not exist, or a capture that
-       cannot start (a prefix too long for the folder; the message says why);
-       with GAME_COMMAND the game is not started then
+  2    a bad command line, a folder that does not exist or that another
+       watcher watches, or a capture that cannot start (a prefix too long for
+       the folder; the message says why); with GAME_COMMAND the game is
+       started all the same, without capture, and its status counts
   With GAME_COMMAND: the game's exit status (128+N when signal N ended it),
   126 when the game cannot be run, 127 when it is not found.
 )";

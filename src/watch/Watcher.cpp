@@ -14,9 +14,11 @@
 #include "engine/CaptureCycle.h"
 #include "engine/CaptureStartChecks.h"
 #include "platform/Errors.h"
+#include "platform/posix/FolderLock.h"
 #include "platform/posix/GameProcess.h"
 #include "platform/posix/InProcessUnpacker.h"
 #include "platform/posix/PosixFileOpener.h"
+#include "platform/posix/PosixErrors.h"
 #include "platform/posix/PosixPathText.h"
 #include "platform/posix/PosixSystemOps.h"
 #include "platform/posix/SignalPipe.h"
@@ -29,22 +31,30 @@ namespace {
 // in case its SIGCHLD was lost.
 constexpr unsigned kLongestSleepMs = 1000;
 
-// Capture refused at its start, as for a bad command line: the game is not started.
+// Capture refused at its start, as for a bad command line.
 constexpr int kRefusedStatus = 2;
+
+constexpr const char* kWithoutCaptureText = "starting the game without capture";
 
 class WatchSession final : public WatchEvents {
 public:
-    WatchSession(const WatchOptions& options, std::FILE* out, std::FILE* err)
+    // Without `capture`, only the game is run, its signals passed on.
+    WatchSession(const WatchOptions& options, std::FILE* out, std::FILE* err, bool capture)
         : options_(options),
+          capture_(capture),
           signals_({SIGINT, SIGTERM, SIGHUP, SIGCHLD}),
           frontEnd_(Settings(options), *this, out, err),
           unpacker_([this](const std::string& message) { frontEnd_.Tell(message); }) {}
 
     int Run() {
         // Capture is switched on before the game starts: what would halt it
-        // at the first save is told now, and the game is not started.
-        if (!NewCycle()) {
-            return kRefusedStatus;
+        // at the first save is told now. A wrapper never keeps the player
+        // from the game: it starts the game all the same, without capture.
+        if (capture_ && !StartCapture()) {
+            if (options_.game.empty()) {
+                return kRefusedStatus;
+            }
+            frontEnd_.Tell(kWithoutCaptureText);
         }
         if (!options_.game.empty()) {
             try {
@@ -54,8 +64,10 @@ public:
                 return error.ExitStatus();
             }
         }
-        frontEnd_.TellVerbose("watching \"" + options_.saveFile + "\"; stored saves begin with \"" +
+        if (frontEnd_.CaptureTimerOn()) {
+            frontEnd_.TellVerbose("watching \"" + options_.saveFile + "\"; stored saves begin with \"" +
                               EffectivePrefix(options_) + " \"" + (options_.unpack ? ", unpacked" : ""));
+        }
         for (;;) {
             Pump();
             if (const auto status = Ending()) {
@@ -114,6 +126,23 @@ private:
         return settings;
     }
 
+    // The save folder's lock, then a fresh capture; false when either is
+    // refused, which is told.
+    bool StartCapture() {
+        const std::string folder = posix::ContainingFolder(options_.saveFile);
+        try {
+            folderLock_.emplace(folder);
+        } catch (const posix::FolderLockError& error) {
+            frontEnd_.Tell(error.what());
+            return false;
+        }
+        if (!folderLock_->Held()) {
+            frontEnd_.TellVerbose("the folder \"" + folder + "\" cannot be locked (" + folderLock_->Unsupported() +
+                                  "); a second watcher of it would not be noticed");
+        }
+        return NewCycle();
+    }
+
     // A fresh capture, switched on: its first tick comes one period later.
     // False when Start refuses it, which is told; capture then stays off.
     bool NewCycle() {
@@ -156,6 +185,9 @@ private:
         if (!gameStatus_) {
             return std::nullopt;
         }
+        if (!cycle_) {
+            return *gameStatus_;
+        }
         // The game has ended. A save already seen is taken at its tick; a
         // save written as the game ended is seen now and taken one period
         // later, in case a process of the game still writes it.
@@ -176,12 +208,15 @@ private:
     }
 
     const WatchOptions& options_;
+    const bool capture_;
     posix::SignalPipe signals_;
     posix::PosixSystemOps system_;
     posix::PosixFileOpener files_;
     posix::PosixPathText pathText_;
     ConsoleFrontEnd frontEnd_;
     posix::InProcessUnpacker unpacker_;
+    // Held from before the first tick to the watcher's end: one watcher per folder.
+    std::optional<posix::FolderLock> folderLock_;
     std::unique_ptr<CaptureCycle> cycle_;
     std::optional<posix::GameProcess> game_;
     std::optional<int> gameStatus_;
@@ -194,7 +229,13 @@ private:
 int RunWatch(const WatchOptions& options, std::FILE* out, std::FILE* err) {
     // A closed standard output must not end the watcher in the middle of a store.
     ::signal(SIGPIPE, SIG_IGN);
-    WatchSession session(options, out, err);
+    WatchSession session(options, out, err, true);
+    return session.Run();
+}
+
+int RunGameWithoutCapture(const WatchOptions& options, std::FILE* out, std::FILE* err) {
+    ::signal(SIGPIPE, SIG_IGN);
+    WatchSession session(options, out, err, false);
     return session.Run();
 }
 

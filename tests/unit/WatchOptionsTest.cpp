@@ -132,5 +132,56 @@ TEST(WatchTexts, HelpTellsEveryOptionAndExitStatus) {
     EXPECT_EQ(UsageText().rfind("Usage: morvasket-watch", 0), 0u);
 }
 
+// A wrapper whose command line is refused still starts the game: the game
+// command is found where the parser would find it.
+struct GameCase {
+    Words args;
+    Words game;
+};
+
+class GameCommandOfRefused : public ::testing::TestWithParam<GameCase> {};
+
+TEST_P(GameCommandOfRefused, FindsTheGameAfterTheSaveFile) {
+    std::vector<const char*> args;
+    for (const auto& word : GetParam().args) {
+        args.push_back(word.c_str());
+    }
+    EXPECT_THROW(ParseWatchOptions(args), UsageError);
+    EXPECT_EQ(GameCommandOf(args), GetParam().game);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameCommandOfRefused,
+    ::testing::Values(
+        GameCase{{"--frobnicate", "/g/AUTOSAVE.GM1", "--", "wine", "h3.exe", "--", "-x"},
+                 {"wine", "h3.exe", "--", "-x"}},
+        // A value that looks like a save file is the option's, not SAVE_FILE.
+        GameCase{{"-x", "--prefix", "--", "/g/A.GM1", "--", "game"}, {"game"}},
+        GameCase{{"-zp", "--", "/g/A.GM1", "--", "game"}, {"game"}},
+        GameCase{{"--period-ms", "0", "/g/A.GM1", "--", "game", "arg"}, {"game", "arg"}},
+        // "--" before SAVE_FILE only ends the options.
+        GameCase{{"-q", "--", "/g/A.GM1", "--", "game"}, {"game"}},
+        GameCase{{"--prefix=a/b", "/g/A.GM1", "--", "game"}, {"game"}},
+        GameCase{{"-pa/b", "/g/A.GM1", "--", "game"}, {"game"}},
+        GameCase{{"/g/A.GM1", "extra", "--", "game"}, {"game"}},
+        GameCase{{"--frobnicate", "/g/A.GM1"}, {}},
+        GameCase{{"--frobnicate", "--", "game"}, {}}));
+
+TEST(GameCommandOfAccepted, AgreesWithTheParser) {
+    const std::vector<Words> lines = {
+        {"/g/A.GM1", "--", "game", "--", "x"},
+        {"-uv", "-p", "Game", "/g/A.GM1", "--", "game"},
+        {"--", "-odd name.GM1", "--", "game"},
+        {"--prefix", "P", "/g/A.GM1"},
+    };
+    for (const auto& words : lines) {
+        std::vector<const char*> args;
+        for (const auto& word : words) {
+            args.push_back(word.c_str());
+        }
+        EXPECT_EQ(GameCommandOf(args), ParseWatchOptions(args).game) << words.front();
+    }
+}
+
 }  // namespace
 }  // namespace morvasket::watch

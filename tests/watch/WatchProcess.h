@@ -186,6 +186,8 @@ public:
 
     void Signal(int signal) const { ::kill(pid_, signal); }
 
+    pid_t Pid() const { return pid_; }
+
     // The exit status (128 + N for signal N), or nothing while it still runs.
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout = 20s) {
         WaitUntil([&] { return Poll(); }, timeout);
