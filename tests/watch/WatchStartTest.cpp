@@ -56,7 +56,7 @@ TEST(WatchStartEdge, ThePrefixThatJustFitsIsTaken) {
                          logs.Path());
     ASSERT_EQ(watcher.WaitForExit(), 0) << watcher.Err();
     EXPECT_TRUE(fs::exists(started));
-    EXPECT_EQ(watcher.Err(), "");
+    EXPECT_EQ(watcher.Err(), "morvasket-watch: capture ended: the game ended with status 0\n");
 }
 
 }  // namespace
