@@ -1,57 +1,51 @@
-// /etc/passwd lines are "name:password:uid:gid:gecos:home:shell"; the first
-// line with the user's id counts, as for the C library's own lookup.
+// /etc/passwd is read as plain text: a static program that asked the C
+// library's user database would load shared NSS modules of whatever C library
+// the machine has, which may not match its own.
 #include "platform/posix/UserHome.h"
 
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdlib>
 #include <fstream>
-#include <string_view>
-#include <vector>
+#include <iterator>
+#include <string>
 
 namespace morvasket::posix {
-namespace {
 
-std::vector<std::string_view> Fields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    for (;;) {
-        const auto colon = line.find(':');
-        fields.push_back(line.substr(0, colon));
-        if (colon == std::string_view::npos) {
-            return fields;
-        }
-        line.remove_prefix(colon + 1);
-    }
-}
+std::string HomeInPasswd(std::string_view passwd, uid_t uid) {
+    const std::string wanted = std::to_string(uid);
+    while (!passwd.empty()) {
+        const auto end = passwd.find('\n');
+        std::string_view line = passwd.substr(0, end);
+        passwd = end == std::string_view::npos ? std::string_view() : passwd.substr(end + 1);
 
-}  // namespace
-
-std::string HomeInPasswdFile(const std::string& passwdPath, uid_t uid) {
-    std::ifstream in(passwdPath);
-    std::string line;
-    while (std::getline(in, line)) {
-        const auto fields = Fields(line);
-        if (fields.size() < 7) {
-            continue;
+        std::string_view fields[7];
+        std::size_t count = 0;
+        for (; count < 7; ++count) {
+            const auto colon = line.find(':');
+            fields[count] = line.substr(0, colon);
+            if (colon == std::string_view::npos) {
+                ++count;
+                break;
+            }
+            line.remove_prefix(colon + 1);
         }
-        unsigned long id = 0;
-        const std::string_view idText = fields[2];
-        const auto [end, error] = std::from_chars(idText.data(), idText.data() + idText.size(), id);
-        if (error != std::errc() || end != idText.data() + idText.size() || idText.empty() || id != uid) {
-            continue;
+        // A name, password, uid, gid, comment and home at least; "+" and "-"
+        // lines of NIS compatibility name no uid of their own.
+        if (count >= 6 && fields[2] == wanted && !fields[5].empty()) {
+            return std::string(fields[5]);
         }
-        return std::string(fields[5]);
     }
     return {};
 }
 
 std::string UserHome() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
         return home;
     }
-    return HomeInPasswdFile("/etc/passwd", ::getuid());
+    std::ifstream in("/etc/passwd", std::ios::binary);
+    const std::string passwd(std::istreambuf_iterator<char>(in), {});
+    return HomeInPasswd(passwd, ::getuid());
 }
 
 }  // namespace morvasket::posix

@@ -1,21 +1,22 @@
-// The user's home folder, found without the C library's user database calls,
-// which a statically linked program cannot make: HOME, else the user's line
-// of /etc/passwd read as plain text.
+// The user's home folder, found without the C library's user database
+// (getpwuid), which a static program cannot use safely: $HOME, else the
+// user's line of /etc/passwd, read as text.
 #pragma once
+
+#include <string>
+#include <string_view>
 
 #include <sys/types.h>
 
-#include <string>
-
 namespace morvasket::posix {
 
-// The home folder of the user running the program: HOME when it is set and
-// absolute, else the home field of the line for the real user id in
+// The home folder field of the line for `uid` in text of the /etc/passwd
+// format ("name:password:uid:gid:gecos:home:shell"); empty when no line has
+// that uid or its home field is empty.
+std::string HomeInPasswd(std::string_view passwd, uid_t uid);
+
+// $HOME when it is set and not empty, else this process's user's home from
 // /etc/passwd; empty when neither gives one.
 std::string UserHome();
-
-// The home field of `uid`'s line in the passwd-format file at `passwdPath`;
-// empty when the file cannot be read or has no such line.
-std::string HomeInPasswdFile(const std::string& passwdPath, uid_t uid);
 
 }  // namespace morvasket::posix
