@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "watch/SaveFinder.h"
+#include "watch/WatchLog.h"
 #include "watch/WatchOptions.h"
 #include "watch/Watcher.h"
 
@@ -16,8 +17,12 @@ namespace {
 
 constexpr int kUsageStatus = 2;
 
-int UsageFailure(const std::string& message) {
+// A refused command line is kept in the log as well: started by Steam, the
+// wrapper has no console to show it. The log is the one --log named, if the
+// command line got that far.
+int UsageFailure(const std::string& message, const std::string& logPath) {
     std::fprintf(stderr, "morvasket-watch: %s\n%s", message.c_str(), UsageText().c_str());
+    WatchLog(ChosenLogPath(logPath), logPath.empty(), stderr).Write("the command line is refused: " + message);
     return kUsageStatus;
 }
 
@@ -60,7 +65,7 @@ int Run(int argc, char** argv) {
             break;
         }
     } catch (const UsageError& error) {
-        return UsageFailure(error.what());
+        return UsageFailure(error.what(), options.logPath);
     }
     return RunWatch(options, stdout, stderr);
 }

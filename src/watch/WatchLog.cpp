@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/posix/PosixErrors.h"
+#include "platform/posix/UserHome.h"
 #include "watch/ConsoleFrontEnd.h"
 
 namespace morvasket::watch {
@@ -25,6 +27,10 @@ std::string DefaultLogPath(const char* xdgStateHome, const std::string& home) {
         return {};
     }
     return stateHome + "/morvasket/watch.log";
+}
+
+std::string ChosenLogPath(const std::string& given) {
+    return given.empty() ? DefaultLogPath(std::getenv("XDG_STATE_HOME"), posix::UserHome()) : given;
 }
 
 WatchLog::WatchLog(std::string path, bool createFolder, std::FILE* err, std::uint64_t sizeLimit)

@@ -19,6 +19,10 @@ namespace morvasket::watch {
 // empty or relative (as the XDG rules say); empty when there is no home either.
 std::string DefaultLogPath(const char* xdgStateHome, const std::string& home);
 
+// The log of a watcher given `--log given`, or of one given no --log (empty
+// `given`): the default log of the user running it.
+std::string ChosenLogPath(const std::string& given);
+
 inline constexpr std::uint64_t kLogSizeLimit = 1024 * 1024;
 
 class WatchLog {

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -28,7 +27,6 @@
 #include "platform/posix/PosixPathText.h"
 #include "platform/posix/PosixSystemOps.h"
 #include "platform/posix/SignalPipe.h"
-#include "platform/posix/UserHome.h"
 #include "watch/ConsoleFrontEnd.h"
 #include "watch/DesktopNotice.h"
 #include "watch/WatchLog.h"
@@ -68,20 +66,13 @@ std::string SignalName(int signal) {
     }
 }
 
-std::string LogPathOf(const WatchOptions& options) {
-    if (!options.logPath.empty()) {
-        return options.logPath;
-    }
-    return DefaultLogPath(std::getenv("XDG_STATE_HOME"), posix::UserHome());
-}
-
 class WatchSession final : public WatchEvents {
 public:
     WatchSession(const WatchOptions& options, std::vector<int> ignoredAtStart, std::FILE* out, std::FILE* err)
         : options_(options),
           ignoredAtStart_(std::move(ignoredAtStart)),
           signals_(HandledSignals(ignoredAtStart_)),
-          log_(LogPathOf(options), options.logPath.empty(), err),
+          log_(ChosenLogPath(options.logPath), options.logPath.empty(), err),
           frontEnd_(Settings(options), *this, out, err),
           unpacker_([this](const std::string& message) { frontEnd_.Tell(message); }) {
         frontEnd_.SetJournal([this](const std::string& line) { log_.Write(line); });
@@ -104,6 +95,7 @@ public:
                 game_.emplace(options_.game, ignoredAtStart_);
             } catch (const posix::GameStartError& error) {
                 frontEnd_.Tell(error.what());
+                Notice("Morvasket cannot start the game", error.what());
                 return End("the game could not be started", error.ExitStatus());
             }
         }

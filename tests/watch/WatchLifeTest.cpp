@@ -50,10 +50,12 @@ protected:
 };
 
 // A launcher that starts the game in the background and exits at once: the
-// watch goes on, the game's save is stored, and the wrapper ends with the
+// watch goes on, the game's saves are stored, and the wrapper ends with the
 // launcher's status once the last of the game's processes has ended.
 TEST_F(WatchLife, AGameLeftRunningByAnEarlyLauncherIsWatchedToItsEnd) {
-    const std::string save = "sleep 1; " + WriteSave(RealSave("podolinskye_782.GM1")) + "; sleep 0.6";
+    const std::string save = "sleep 1; " + WriteSave(RealSave("podolinskye_782.GM1")) + "; while [ -e '" +
+                             Source().string() + "' ]; do sleep 0.05; done; " +
+                             WriteSave(RealSave("justguest_hotseat2.GM2")) + "; sleep 0.6";
     const struct {
         const char* name;
         std::string launcher;
@@ -69,7 +71,8 @@ TEST_F(WatchLife, AGameLeftRunningByAnEarlyLauncherIsWatchedToItsEnd) {
         WatchProcess watcher(Wrapper({"sh", "-c", c.launcher}), logs.Path());
         ASSERT_EQ(watcher.WaitForExit(), 3) << watcher.Err();
         EXPECT_EQ(Contents(saves.Path()),
-                  (std::map<std::string, std::string>{{"Game 325 [1].GM1", ReadFile(RealSave("podolinskye_782.GM1"))}}));
+                  (std::map<std::string, std::string>{{"Game 325 [1].GM1", ReadFile(RealSave("podolinskye_782.GM1"))},
+                                                      {"Game 314.GM1", ReadFile(RealSave("justguest_hotseat2.GM2"))}}));
         EXPECT_EQ(watcher.Err(), "morvasket-watch: capture ended: the game ended with status 3, and the processes it "
                                  "left running have ended\n");
     }
@@ -178,6 +181,26 @@ TEST_F(WatchLife, TheLogGoesWhereXdgStateHomeHomeOrLogSay) {
     }
 }
 
+// A refused command line is logged too, in the log --log names if it got that far.
+TEST_F(WatchLife, ARefusedCommandLineIsLogged) {
+    const struct {
+        std::vector<std::string> args;
+        fs::path log;
+        std::string line;
+    } cases[] = {
+        {{"--bogus", Source().string(), "--", "true"}, Log(), "] the command line is refused: unrecognized option '--bogus'\n"},
+        {{"--log", (logs / "chosen.log").string(), (saves / "missing" / "AUTOSAVE.GM1").string()},
+         logs / "chosen.log",
+         "] the command line is refused: the folder of SAVE_FILE does not exist: '" + (saves / "missing").string() + "'\n"},
+    };
+    for (const auto& c : cases) {
+        WatchProcess watcher(c.args, logs.Path());
+        ASSERT_EQ(watcher.WaitForExit(), 2);
+        const std::string log = ReadFile(c.log);
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    }
+}
+
 // A log that cannot be opened is said once, and the capture goes on.
 TEST_F(WatchLife, ALogThatCannotBeOpenedDoesNotStopCapture) {
     const fs::path log = logs / "missing" / "watch.log";
@@ -212,6 +235,15 @@ TEST_F(WatchLife, ALingeringNoticeIsNoProcessOfTheGame) {
     WatchProcess watcher(Wrapper({"sh", "-c", game}), logs.Path(), DesktopWithNotifySend());
     ASSERT_EQ(watcher.WaitForExit(5s), 4) << watcher.Err();
     EXPECT_EQ(Names(saves.Path()), std::vector<std::string>{"temp.gz"});
+}
+
+TEST_F(WatchLife, AGameThatCannotStartShowsADesktopNotice) {
+    const std::string missing = (logs / "no-such-game").string();
+    WatchProcess watcher(Wrapper({missing}), logs.Path(), DesktopWithNotifySend());
+    ASSERT_EQ(watcher.WaitForExit(), 127) << watcher.Err();
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(logs / "notices"); }, 5s));
+    EXPECT_EQ(ReadFile(logs / "notices"), "--app-name=morvasket-watch|--urgency=critical|--|Morvasket cannot start the "
+                                          "game|Cannot start the game \"" + missing + "\": No such file or directory|\n");
 }
 
 TEST_F(WatchLife, WithoutADesktopSessionNoNoticeIsShown) {
