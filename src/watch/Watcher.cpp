@@ -42,6 +42,10 @@ namespace {
 // in case its SIGCHLD was lost.
 constexpr unsigned kLongestSleepMs = 1000;
 
+// How often the processes the game left running are counted when none of
+// them is seen to end.
+constexpr std::uint64_t kLeftRunningLookMs = 10000;
+
 // Capture refused at its start, as for a bad command line: the game is not started.
 constexpr int kRefusedStatus = 2;
 
@@ -201,6 +205,7 @@ private:
 
     void Reap() {
         for (const posix::EndedChild& ended : posix::ReapEndedChildren()) {
+            reapedSinceLook_ = true;
             notices_.erase(ended.pid);
             if (game_) {
                 game_->NoteEnded(ended.pid, ended.status);
@@ -226,6 +231,22 @@ private:
             }
         }
         return left;
+    }
+
+    // Whether any process of the game still runs. The list of processes is
+    // read again only when a child of the watcher has ended, which is how the
+    // last of them goes (a process whose parent dies becomes the watcher's
+    // child before that parent's end is reported), and now and then in case
+    // a SIGCHLD was lost; a game left running by its launcher does not cost
+    // a read of every process each second.
+    bool AnyLeftRunning() {
+        const std::uint64_t now = NowMs();
+        if (reapedSinceLook_ || !lastLookMs_ || now - *lastLookMs_ >= kLeftRunningLookMs) {
+            reapedSinceLook_ = false;
+            lastLookMs_ = now;
+            anyLeftRunning_ = !LeftRunning().empty();
+        }
+        return anyLeftRunning_;
     }
 
     // A fresh capture, switched on: its first tick comes one period later.
@@ -275,7 +296,7 @@ private:
             return std::nullopt;
         }
         if (!allEnded_) {
-            if (!LeftRunning().empty()) {
+            if (AnyLeftRunning()) {
                 if (!leftRunning_) {
                     leftRunning_ = true;
                     frontEnd_.TellVerbose("watching on while the processes the game started run");
@@ -325,6 +346,9 @@ private:
     bool quit_ = false;
     bool allEnded_ = false;
     bool leftRunning_ = false;
+    bool reapedSinceLook_ = false;
+    bool anyLeftRunning_ = false;
+    std::optional<std::uint64_t> lastLookMs_;
     bool lookedAtEnd_ = false;
 };
 

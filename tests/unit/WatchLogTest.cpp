@@ -155,7 +155,7 @@ TEST_F(LogFolder, AWatcherFollowsTheLogThatAnotherMoved) {
 }
 
 TEST_F(LogFolder, ALogThatCannotBeUsedIsSaidOnceAndWritesGoNowhere) {
-    fs::create_directories(folder_ / "a file");
+    fs::create_directories(folder_ / "a folder");
     std::ofstream(folder_ / "plain") << "x";
     const struct {
         std::string path;
@@ -165,8 +165,8 @@ TEST_F(LogFolder, ALogThatCannotBeUsedIsSaidOnceAndWritesGoNowhere) {
         {(folder_ / "missing" / "watch.log").string(), false,
          "morvasket-watch: cannot open the log \"" + (folder_ / "missing" / "watch.log").string() +
              "\": No such file or directory; capture goes on without it\n"},
-        {(folder_ / "a file").string(), false,
-         "morvasket-watch: cannot open the log \"" + (folder_ / "a file").string() +
+        {(folder_ / "a folder").string(), false,
+         "morvasket-watch: cannot open the log \"" + (folder_ / "a folder").string() +
              "\": Is a directory; capture goes on without it\n"},
         {(folder_ / "plain" / "morvasket" / "watch.log").string(), true,
          "morvasket-watch: cannot make the folder \"" + (folder_ / "plain" / "morvasket").string() +
