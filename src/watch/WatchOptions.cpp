@@ -266,10 +266,11 @@ Options:
 
 Without GAME_COMMAND it watches until it is stopped with Ctrl+C (SIGINT),
 SIGTERM or SIGHUP; a save it is storing at that moment is stored first.
-SIGQUIT (Ctrl+\), SIGKILL, SIGUSR1, SIGUSR2 and SIGALRM end it at once; a save
-it was storing then stays in a work file, and the next capture keeps it. A
-signal that was ignored when it started (SIGHUP under nohup, SIGINT in a
-background job of a script) stays ignored, for it and for the game.
+SIGQUIT (Ctrl+\), SIGKILL and every other signal whose default action ends a
+program (SIGUSR1, SIGUSR2, SIGALRM and the like) end it at once; a save it was
+storing then stays in a work file, and the next capture keeps it. SIGPIPE does
+not end it. A signal that was ignored when it started (SIGHUP under nohup,
+SIGINT in a background job of a script) stays ignored, for it and the game.
 
 With GAME_COMMAND it is a launch wrapper: it starts the game, watches while
 the game runs, takes a save the game wrote as it ended, and exits with the
@@ -283,8 +284,8 @@ In the wrapper, a capture that fails is reported and capture starts afresh.
 When capture ends, one line on standard error says why. The log keeps a line
 for each start and end, each stored save and each error; past 1 MiB it is
 moved to "watch.log.1" (replacing the older one) and a new one begins. When a
-save is not stored and a desktop session has notify-send, a notification says
-so too.
+save is not stored, capture cannot start or the game cannot be started, and a
+desktop session has notify-send, a notification says so too.
 
 Output: one line on standard output for each stored save, the local time and
 the stored name, for instance

@@ -134,7 +134,7 @@ TEST(WatchOptionsLog, TheLogFileIsTakenInEitherForm) {
 TEST(WatchTexts, HelpTellsTheSignalsThatEndItAndWhereTheLogIs) {
     const std::string help = HelpText();
     for (const char* needed : {"SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", "SIGKILL", "SIGUSR1", "SIGUSR2", "SIGALRM",
-                               "nohup", "--log=FILE", "$XDG_STATE_HOME/morvasket/watch.log",
+                               "SIGPIPE", "nohup", "--log=FILE", "$XDG_STATE_HOME/morvasket/watch.log",
                                "~/.local/state/morvasket/watch.log", "watch.log.1", "notify-send"}) {
         EXPECT_NE(help.find(needed), std::string::npos) << needed;
     }
