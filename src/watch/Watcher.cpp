@@ -82,7 +82,50 @@ public:
         frontEnd_.SetJournal([this](const std::string& line) { log_.Write(line); });
     }
 
+    // Runs the watch; an error that no step of it expects ends it with status
+    // 1, told, logged and shown like a save not stored.
     int Run() {
+        try {
+            return Watch();
+        } catch (const std::exception& error) {
+            const std::string text = ErrorReportText(error.what());
+            frontEnd_.Tell(text);
+            Notice("Morvasket stopped keeping the game's saves", text);
+            return End("an error stopped it (see above)", 1);
+        }
+    }
+
+    void Pump() override {
+        for (const int signal : signals_.Take()) {
+            if (signal == SIGCHLD) {
+                continue;  // ended children are reaped below
+            }
+            if (game_ && !gameStatus_) {
+                frontEnd_.TellVerbose("passing " + SignalName(signal) + " on to the game");
+                game_->Signal(signal);
+            } else if (game_) {
+                // The game has ended, but what it started runs on: that is the game now.
+                frontEnd_.TellVerbose("passing " + SignalName(signal) + " on to the processes the game left running");
+                for (const pid_t pid : LeftRunning()) {
+                    ::kill(pid, signal);
+                }
+            } else if (!quit_) {
+                quit_ = true;
+                endReason_ = "stopped by " + SignalName(signal);
+                if (cycle_ && cycle_->State() == CaptureState::Processing) {
+                    frontEnd_.TellVerbose("stopping once the save in hand is stored");
+                }
+            }
+        }
+        Reap();
+    }
+
+    void Wait(unsigned milliseconds) override { signals_.Wait(milliseconds); }
+
+    std::uint64_t NowMs() override { return system_.MonotonicMs(); }
+
+private:
+    int Watch() {
         log_.Write(StartLine());
         // Capture is switched on before the game starts: what would halt it
         // at the first save is told now, and the game is not started.
@@ -124,36 +167,6 @@ public:
         }
     }
 
-    void Pump() override {
-        for (const int signal : signals_.Take()) {
-            if (signal == SIGCHLD) {
-                continue;  // ended children are reaped below
-            }
-            if (game_ && !gameStatus_) {
-                frontEnd_.TellVerbose("passing " + SignalName(signal) + " on to the game");
-                game_->Signal(signal);
-            } else if (game_) {
-                // The game has ended, but what it started runs on: that is the game now.
-                frontEnd_.TellVerbose("passing " + SignalName(signal) + " on to the processes the game left running");
-                for (const pid_t pid : LeftRunning()) {
-                    ::kill(pid, signal);
-                }
-            } else if (!quit_) {
-                quit_ = true;
-                endReason_ = "stopped by " + SignalName(signal);
-                if (cycle_ && cycle_->State() == CaptureState::Processing) {
-                    frontEnd_.TellVerbose("stopping once the save in hand is stored");
-                }
-            }
-        }
-        Reap();
-    }
-
-    void Wait(unsigned milliseconds) override { signals_.Wait(milliseconds); }
-
-    std::uint64_t NowMs() override { return system_.MonotonicMs(); }
-
-private:
     static ConsoleSettings Settings(const WatchOptions& options) {
         ConsoleSettings settings;
         settings.sourcePath = options.saveFile;
