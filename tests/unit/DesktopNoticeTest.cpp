@@ -127,8 +127,8 @@ TEST_F(DesktopNotice, IsShownInADesktopSessionWithItsWordsAsTheyAre) {
 }
 
 TEST_F(DesktopNotice, IsNotWaitedFor) {
-    Program(folder_ / "bin" / "notify-send", "#!/bin/sh\nsleep 5\n");
-    ScopedVariable path("PATH", (folder_ / "bin").c_str());
+    Program(folder_ / "bin" / "notify-send", "#!/bin/sh\nexec sleep 5\n");
+    ScopedVariable path("PATH", ((folder_ / "bin").string() + ":/usr/bin:/bin").c_str());
     ScopedVariable display("DISPLAY", ":0");
     const std::optional<pid_t> pid = ShowDesktopNotice("summary", "body");
     ASSERT_TRUE(pid.has_value());
