@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/StandardStreams.h"
 #include "watch/SaveFinder.h"
 #include "watch/WatchOptions.h"
 #include "watch/Watcher.h"
@@ -69,6 +70,7 @@ int Run(int argc, char** argv) {
 }  // namespace morvasket::watch
 
 int main(int argc, char** argv) {
+    morvasket::posix::KeepStandardStreamsOpen();
     try {
         return morvasket::watch::Run(argc, argv);
     } catch (const std::exception& error) {

@@ -3,9 +3,6 @@
 // files only as far as the few lines it needs.
 #include "watch/SaveFinder.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -14,6 +11,8 @@
 #include <regex>
 #include <set>
 #include <sstream>
+
+#include "platform/posix/UserHome.h"
 
 namespace morvasket::watch {
 namespace fs = std::filesystem;
@@ -74,13 +73,8 @@ bool IsSkippedFolder(const fs::path& folder) {
 
 SearchEnvironment SearchEnvironment::FromProcess() {
     SearchEnvironment environment;
-    environment.home = EnvironmentPath("HOME");
-    if (environment.home.empty()) {
-        // Started without a HOME (by a service manager, say): the user's own.
-        if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr) {
-            environment.home = user->pw_dir;
-        }
-    }
+    // Without a HOME (started by a service manager, say): the user's own.
+    environment.home = posix::UserHome();
     environment.winePrefix = EnvironmentPath("WINEPREFIX");
     environment.dataHome = EnvironmentPath("XDG_DATA_HOME");
     if (environment.dataHome.empty()) {
