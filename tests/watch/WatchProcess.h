@@ -115,18 +115,24 @@ inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::milli
 
 // morvasket-watch started with the given arguments, its standard output and
 // error going to files of `logFolder`, its environment the test's with
-// `environment` laid over it. Killed on destruction if it still runs.
+// `environment` laid over it. Killed on destruction if it still runs. With
+// `command` given, that command runs instead (a shell that starts the
+// watcher, say), under the same arrangements; `args` are then unused.
 class WatchProcess {
 public:
     WatchProcess(const std::vector<std::string>& args, const fs::path& logFolder,
-                 const std::map<std::string, std::string>& environment = {}) {
+                 const std::map<std::string, std::string>& environment = {},
+                 const std::vector<std::string>& command = {}) {
         static int count = 0;
         const std::string stem = "watch-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
         outPath_ = logFolder / (stem + ".out");
         errPath_ = logFolder / (stem + ".err");
 
-        std::vector<std::string> words{MORVASKET_WATCH_PROGRAM};
-        words.insert(words.end(), args.begin(), args.end());
+        std::vector<std::string> words = command;
+        if (words.empty()) {
+            words.push_back(MORVASKET_WATCH_PROGRAM);
+            words.insert(words.end(), args.begin(), args.end());
+        }
         std::vector<char*> argv;
         for (auto& word : words) {
             argv.push_back(word.data());
@@ -160,7 +166,7 @@ public:
         const int error = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
         ::posix_spawn_file_actions_destroy(&actions);
         if (error != 0) {
-            throw std::runtime_error("cannot start " + std::string(MORVASKET_WATCH_PROGRAM));
+            throw std::runtime_error("cannot start " + words.front());
         }
     }
 
