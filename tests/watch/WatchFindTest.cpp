@@ -178,6 +178,38 @@ TEST_F(WatchFind, ThePrintedLaunchLineRunThroughTheShellWrapsTheGameOnThatFile) 
     EXPECT_NE(shell.Out().find("  Game 325 [1].GM1\n"), std::string::npos) << shell.Out();
 }
 
+TEST_F(WatchFind, AFolderThatCannotBeReadIsNamedWithVerboseAndTheSearchGoesOn) {
+    const fs::path kept = home / ".wine/drive_c/b/Games/AUTOSAVE.GM1";
+    PutSave(kept, 1);
+    PutSave(home / ".wine/drive_c/a/Games/AUTOSAVE.GM1", 2);
+    fs::permissions(home.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+    for (const auto& entry : fs::recursive_directory_iterator(home.Path())) {
+        fs::permissions(entry.path(), fs::perms::group_read | fs::perms::others_read |
+                                          (entry.is_directory() ? fs::perms::group_exec | fs::perms::others_exec
+                                                                : fs::perms::none),
+                        fs::perm_options::add);
+    }
+    const fs::path locked = home / ".wine/drive_c/a";
+    fs::permissions(locked, fs::perms::none);
+
+    // Root reads any folder: the search then runs as the unprivileged "nobody".
+    std::vector<std::string> command;
+    if (::geteuid() == 0) {
+        command = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    command.push_back(MORVASKET_WATCH_PROGRAM);
+    command.insert(command.end(), {"--find", "--verbose"});
+    WatchProcess finder({}, logs.Path(), Environment(), command);
+    const auto status = finder.WaitForExit();
+    fs::permissions(locked, fs::perms::owner_all);
+    ASSERT_EQ(status, 0) << finder.Err();
+    EXPECT_EQ(finder.Out(), "   1 min ago  " + kept.string() + "\n" + LaunchLine(kept));
+    EXPECT_NE(finder.Err().find("morvasket-watch: skipped the folder " + locked.string() + ": Permission denied\n"),
+              std::string::npos)
+        << finder.Err();
+}
+
 TEST_F(WatchFind, NoSavesAndAMissingFolderAreTold) {
     WatchProcess none({"--find"}, logs.Path(), Environment());
     EXPECT_EQ(none.WaitForExit(), 1);
