@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/StandardStreams.h"
 #include "watch/SaveFinder.h"
 #include "watch/WatchLog.h"
 #include "watch/WatchOptions.h"
@@ -88,6 +89,7 @@ int Run(int argc, char** argv) {
 }  // namespace morvasket::watch
 
 int main(int argc, char** argv) {
+    morvasket::posix::KeepStandardStreamsOpen();
     try {
         return morvasket::watch::Run(argc, argv);
     } catch (const std::exception& error) {

@@ -284,8 +284,15 @@ Options:
                      under each FOLDER, or else those in a "Games" folder (in
                      any letter case) of ~/.wine, $WINEPREFIX, the Proton
                      prefixes and the games of every Steam library that
-                     libraryfolders.vdf names, and the Lutris and Heroic
-                     prefixes and games
+                     libraryfolders.vdf names (and any in the HD Edition's
+                     prefix, compatdata/297000), and the Lutris and Heroic
+                     prefixes and games (~/Games, ~/Games/Heroic/Prefixes).
+                     Under each autosave it prints the launch options to
+                     paste into the game's Properties in Steam (or the
+                     wrapper setting of Lutris or Heroic): this program's
+                     full path, --prefix Game, the save's path quoted for
+                     the shell, and "-- %command%". With --verbose it names
+                     each folder it searches and each it cannot read
   -h, --help         show this help and exit
   -V, --version      show the version and exit
 

@@ -167,7 +167,7 @@ public:
         const int error = ::posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
         ::posix_spawn_file_actions_destroy(&actions);
         if (error != 0) {
-            throw std::runtime_error("cannot start " + std::string(MORVASKET_WATCH_PROGRAM));
+            throw std::runtime_error("cannot start " + words.front());
         }
     }
 
