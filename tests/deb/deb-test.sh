@@ -57,5 +57,6 @@ watcher_pid=
 [ "$status" = 0 ] || fail "exit status $status after SIGTERM"
 cmp "$saves/podolinskye_782.GM1" "$stored" || fail "the stored save differs from the game's"
 [ "$(ls "$work/games")" = "Game 325 [1].GM1" ] || fail "the save folder holds: $(ls "$work/games")"
-[ ! -s "$work/err" ] || fail "standard error: $(cat "$work/err")"
+[ "$(cat "$work/err")" = "morvasket-watch: capture ended: stopped by SIGTERM" ] ||
+  fail "standard error: $(cat "$work/err")"
 echo "$deb: unpacked with dpkg-deb -x, and its program stored a real save"

@@ -107,7 +107,8 @@ empty-root)
   [ "$status" = 0 ] || fail "exit status $status after SIGTERM; standard error: $(cat "$work/err")"
   cmp "$saves/$save" "$root/games/$stored" || fail "the stored save differs from the game's"
   [ "$(ls "$root/games")" = "$stored" ] || fail "the save folder holds: $(ls "$root/games")"
-  [ ! -s "$work/err" ] || fail "standard error: $(cat "$work/err")"
+  [ "$(cat "$work/err")" = "morvasket-watch: capture ended: stopped by SIGTERM" ] ||
+    fail "standard error: $(cat "$work/err")"
   echo "stored a real save inside an empty root (${enter[*]})"
   ;;
 
@@ -143,7 +144,8 @@ GAME
   [ "$(cat "$work/watcher-stdout")" = /dev/null ] ||
     fail "the watcher's descriptor 1 was $(cat "$work/watcher-stdout"), not /dev/null"
   grep -v 'cannot be preloaded' "$work/err" >"$work/own-err" || true
-  [ ! -s "$work/own-err" ] || fail "standard error: $(cat "$work/own-err")"
+  [ "$(cat "$work/own-err")" = "morvasket-watch: capture ended: the game ended with status 5" ] ||
+    fail "standard error: $(cat "$work/own-err")"
   echo "stored a real save as a launch wrapper under a Steam-like environment"
   ;;
 
