@@ -24,6 +24,7 @@ struct WatchOptions {
     bool prefixGiven = false;
     bool unpack = false;                // --unpack
     bool verbose = false;               // --verbose
+    std::string logPath;                // --log; empty for the default log
     std::vector<std::string> game;      // GAME_COMMAND and its arguments, after "--"
     std::vector<std::string> folders;   // the folders given to --find
 

@@ -118,7 +118,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"games/TEMP.GZ"}, "SAVE_FILE 'TEMP.GZ' has the name of a work file of the capture"},
         BadCase{{"unpack.bat"}, "SAVE_FILE 'unpack.bat' has the name of a work file of the capture"},
         BadCase{{"--find", "--unpack"}, "--find takes only folders (and --verbose)"},
+        BadCase{{"--find", "--log=x.log"}, "--find takes only folders (and --verbose)"},
+        BadCase{{"--log=", "a.GM1"}, "the log's FILE is empty"},
+        BadCase{{"a.GM1", "--log"}, "option '--log' requires an argument"},
         BadCase{{"--period-ms=0", "a.GM1"}, "invalid value '0' for --period-ms"}));
+
+TEST(WatchOptionsLog, TheLogFileIsTakenInEitherForm) {
+    for (const Words& args : {Words{"--log", "my log.txt", "a.GM1"}, Words{"a.GM1", "--log=my log.txt"}}) {
+        EXPECT_EQ(Parse(args).logPath, "my log.txt") << Joined(args);
+    }
+    EXPECT_EQ(Parse({"a.GM1"}).logPath, "");
+}
+
+// Every signal that ends the watcher is named, and where its log is.
+TEST(WatchTexts, HelpTellsTheSignalsThatEndItAndWhereTheLogIs) {
+    const std::string help = HelpText();
+    for (const char* needed : {"SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", "SIGKILL", "SIGUSR1", "SIGUSR2", "SIGALRM",
+                               "SIGPIPE", "nohup", "--log=FILE", "$XDG_STATE_HOME/morvasket/watch.log",
+                               "~/.local/state/morvasket/watch.log", "watch.log.1", "notify-send"}) {
+        EXPECT_NE(help.find(needed), std::string::npos) << needed;
+    }
+}
 
 TEST(WatchTexts, HelpTellsEveryOptionAndExitStatus) {
     const std::string help = HelpText();

@@ -107,7 +107,7 @@ TEST_F(WatchFileSafety, OneWatcherPerFolder) {
     // Another save file of the same folder counts too.
     WatchProcess alone({kTestPeriod, (saves / "OTHER.GM2").string()}, logs.Path());
     EXPECT_EQ(alone.WaitForExit(), 2) << alone.Err();
-    EXPECT_EQ(alone.Err(), refusal);
+    EXPECT_EQ(alone.Err(), refusal + "morvasket-watch: capture ended: capture could not start\n");
 
     const std::vector<fs::path> files{RealSave("podolinskye_782.GM1"), RealSave("justguest_hotseat2.GM2"),
                                       RealSave("codingdawn_AUTOSAVE.GM1"), RealSave("podolinskye_NEWGAME1.GM2"),
@@ -123,7 +123,8 @@ TEST_F(WatchFileSafety, OneWatcherPerFolder) {
                           (logs / "save").string(), Source().string()},
                          logs.Path());
     ASSERT_EQ(wrapper.WaitForExit(60s), 5) << wrapper.Err();
-    EXPECT_EQ(wrapper.Err(), refusal + "morvasket-watch: starting the game without capture\n");
+    EXPECT_EQ(wrapper.Err(), refusal + "morvasket-watch: starting the game without capture\n"
+                                       "morvasket-watch: capture ended: the game ended with status 5\n");
     EXPECT_EQ(wrapper.Out(), "");
 
     first.Signal(SIGTERM);
@@ -138,7 +139,7 @@ TEST_F(WatchFileSafety, OneWatcherPerFolder) {
     // Once the first watcher has ended, the folder is free again.
     WatchProcess next({kTestPeriod, "--prefix", "Game", Source().string(), "--", "sh", "-c", "exit 4"}, logs.Path());
     EXPECT_EQ(next.WaitForExit(), 4) << next.Err();
-    EXPECT_EQ(next.Err(), "");
+    EXPECT_EQ(next.Err(), "morvasket-watch: capture ended: the game ended with status 4\n");
 }
 
 // A wrapper never keeps the player from the game: a command line it cannot
@@ -161,7 +162,8 @@ TEST_F(WatchFileSafety, AWrapperWithABadCommandLineStillStartsTheGame) {
         WatchProcess wrapper(args, logs.Path());
         EXPECT_EQ(wrapper.WaitForExit(), 3) << wrapper.Err();
         EXPECT_TRUE(fs::exists(started)) << c.firstLine;
-        EXPECT_EQ(wrapper.Err(), c.firstLine + UsageLines() + "morvasket-watch: starting the game without capture\n");
+        EXPECT_EQ(wrapper.Err(), c.firstLine + UsageLines() + "morvasket-watch: starting the game without capture\n" +
+                                     "morvasket-watch: capture ended: the game ended with status 3\n");
     }
     EXPECT_TRUE(Names(saves.Path()).empty());
 }

@@ -48,7 +48,8 @@ TEST_P(WatchStart, ARefusedCaptureStillStartsTheGameWithoutCapture) {
     const std::string err = watcher.Err();
     EXPECT_EQ(err.rfind(refusal, 0), 0u) << err;
     EXPECT_NE(err.find(GetParam().says), std::string::npos) << err;
-    const std::string last = "\nmorvasket-watch: starting the game without capture\n";
+    const std::string last = "\nmorvasket-watch: starting the game without capture\n"
+                             "morvasket-watch: capture ended: the game ended with status 6\n";
     ASSERT_GE(err.size(), last.size());
     EXPECT_EQ(err.substr(err.size() - last.size()), last) << err;
     EXPECT_TRUE(fs::exists(started)) << "the game was not started";
@@ -76,7 +77,7 @@ TEST(WatchStartEdge, ThePrefixThatJustFitsIsTaken) {
                          logs.Path());
     ASSERT_EQ(watcher.WaitForExit(), 0) << watcher.Err();
     EXPECT_TRUE(fs::exists(started));
-    EXPECT_EQ(watcher.Err(), "");
+    EXPECT_EQ(watcher.Err(), "morvasket-watch: capture ended: the game ended with status 0\n");
 }
 
 }  // namespace
