@@ -25,8 +25,13 @@ while IFS= read -r line; do
   code_lines "$russian" | grep -qxF -- "$line" || fail "README.ru.md lacks the command or output line: $line"
 done < <(code_lines "$english")
 
-# The first cell of each message row, the header and ruler rows left out.
-message_cells() { grep -E '^\| `' "$1" | awk -F' \\| ' '{ sub(/^\| /, "", $1); print $1 }'; }
+# The first cell of each row of the Messages table (the one whose header
+# starts with "Message" or "Сообщение"); other tables are left out.
+message_cells() {
+  awk -F' \\| ' '/^\| (Message|Сообщение) \|/ { table = 1; next }
+                 table && !/^\|/ { table = 0 }
+                 table && /^\| `/ { sub(/^\| /, "", $1); print $1 }' "$1"
+}
 english_cells=$(message_cells "$english")
 russian_cells=$(message_cells "$russian")
 [ -n "$english_cells" ] || fail "no message rows in README.md"
