@@ -2,7 +2,7 @@
 # gzip companion, and the release zip, which holds the program with its two
 # companions beside it, the README and its Russian edition as plain text and
 # the licence. Nothing else.
-# A Linux build ships the watcher's Debian package instead.
+# A Linux build ships the watcher's packages instead.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND TARGET morvasket-watch)
   include(${CMAKE_CURRENT_LIST_DIR}/WatchPackages.cmake)
   return()
