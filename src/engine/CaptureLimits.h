@@ -13,6 +13,4 @@ struct CaptureLimits {
 
 inline std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-inline std::string Seconds(unsigned milliseconds) { return std::to_string(milliseconds / 1000) + " seconds"; }
-
 }  // namespace morvasket
