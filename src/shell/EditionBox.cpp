@@ -43,11 +43,11 @@ void EditionBox::Attach(HWND combo, std::function<void()> changed) {
     }
     programChanging_ = true;
     for (const TextId id : kEditionItems) {
-        const char* item = Text(id).c_str();
+        const char* item = morvasket::Text(id).c_str();
         ::SendMessageA(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     }
     // The start state: the first item's text shown, no item selected.
-    ::SetWindowTextA(combo_, Text(kEditionItems[0]).c_str());
+    ::SetWindowTextA(combo_, morvasket::Text(kEditionItems[0]).c_str());
     programChanging_ = false;
     if (edit_ != nullptr) {
         ::SetWindowSubclass(edit_, EditProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));

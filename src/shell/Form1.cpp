@@ -91,7 +91,7 @@ TForm1::TForm1(Application& application)
       openDialog_(codePage_) {
     RegisterForm1Class(application.Instance(), application.Icon(), application.SmallIcon(), BoundWindowProc<TForm1>);
     // Owned by the application window: the taskbar button is the application's.
-    window_.reset(::CreateWindowExA(kForm1ExStyle, kForm1Class, Text(TextId::Form1Caption).c_str(), kForm1Style, kForm1Left, kForm1Top,
+    window_.reset(::CreateWindowExA(kForm1ExStyle, kForm1Class, morvasket::Text(TextId::Form1Caption).c_str(), kForm1Style, kForm1Left, kForm1Top,
                                     kForm1ClientWidth, kForm1ClientHeight, application.Handle(), nullptr,
                                     application.Instance(), this));
     if (!window_) {
@@ -156,12 +156,12 @@ FormFonts TForm1::ChooseFonts() {
     }
     const int itemRoom = EditionItemRoom();
     for (const TextId item : kEditionItems) {
-        rooms.push_back({Text(item), itemRoom, false});
+        rooms.push_back({morvasket::Text(item), itemRoom, false});
     }
     // The buttons' captions: "Start" reads "Stop" while capture is on.
     const int buttonRoom = Scaled(SpecOf(ControlId::BitFile).width - kButtonFrame, dpi_);
     for (const TextId caption : {TextId::StartButton, TextId::StopButton}) {
-        rooms.push_back({Text(caption), buttonRoom, true});
+        rooms.push_back({morvasket::Text(caption), buttonRoom, true});
     }
     rooms.push_back({ControlText(SpecOf(ControlId::BitFile)), buttonRoom, false});
     const ControlSpec& check = SpecOf(ControlId::UnpackSaves);
