@@ -4,8 +4,12 @@
 //     the in-process unpack, the scan and the flushed store), against the
 //     system's `gzip -dc` of the same save into a file plus one plain pass
 //     over the unpacked data, alternating in the same run;
-//  2. processor time of the morvasket-watch program watching for a while
-//     with no save written.
+//  2. processor time of the morvasket-watch program itself (the static
+//     program that ships) from its start until it has stored the same save,
+//     with the tests' short period, against the same baseline;
+//  3. processor time of the morvasket-watch program watching for a while
+//     with no save written;
+//  4. the size of the morvasket-watch program as built.
 // Usage: watch_capture_bench [repetitions=20] [idle seconds=60]
 #include <fcntl.h>
 #include <signal.h>
@@ -15,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -140,6 +145,46 @@ double GzipAndPass(const fs::path& save, const fs::path& folder) {
     return child + pass;
 }
 
+// The program started on an empty folder, the save put in whole, and the
+// program stopped with SIGTERM once its line for the stored save is out.
+double ProgramCapture(const fs::path& save, const fs::path& folder) {
+    fs::remove_all(folder);
+    fs::create_directories(folder / "scratch");
+    const fs::path source = folder / "AUTOSAVE.GM2";
+    const fs::path out = folder / "scratch" / "out";
+    const pid_t pid = Spawn({MORVASKET_WATCH_PROGRAM, "--period-ms=200", "--prefix", "Game", source.string()},
+                            out.c_str());
+    fs::copy_file(save, folder / "scratch" / "save");
+    fs::rename(folder / "scratch" / "save", source);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (std::error_code error; std::chrono::steady_clock::now() < end;) {
+        if (fs::file_size(out, error) > 0 && !error) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+}
+
+void ProgramFigure(const fs::path& save, const fs::path& work, int repetitions) {
+    double program = 0;
+    double baseline = 0;
+    for (int i = 0; i < repetitions; ++i) {
+        program += ProgramCapture(save, work / "program");
+        baseline += GzipAndPass(save, work / "gzip");
+    }
+    const double p = program / repetitions * 1000.0;
+    const double b = baseline / repetitions * 1000.0;
+    std::printf("morvasket-watch program, start to stored save (period 200 ms), packed:\n");
+    std::printf("  the program's processor time  %8.2f ms\n", p);
+    std::printf("  gzip -dc + one plain pass     %8.2f ms\n", b);
+    std::printf("  ratio program / baseline      %8.2f\n", p / b);
+}
+
 void IdleFigure(unsigned seconds, const fs::path& folder) {
     fs::create_directories(folder);
     const pid_t pid = Spawn({MORVASKET_WATCH_PROGRAM, (folder / "AUTOSAVE.GM1").string()}, "/dev/null");
@@ -181,9 +226,12 @@ int main(int argc, char** argv) {
         std::printf("  gzip -dc + one plain pass     %8.2f ms\n", b);
         std::printf("  ratio watcher / baseline      %8.2f\n\n", w / b);
     }
+    ProgramFigure(save, work, std::min(repetitions, 10));
     if (idleSeconds > 0) {
         IdleFigure(idleSeconds, work / "idle");
     }
+    std::printf("\nmorvasket-watch program: %ju bytes as built (%s)\n",
+                static_cast<std::uintmax_t>(fs::file_size(MORVASKET_WATCH_PROGRAM)), MORVASKET_WATCH_PROGRAM);
     std::error_code ignored;
     fs::remove_all(work, ignored);
     return 0;

@@ -3,7 +3,7 @@
 # companions beside it, the README as plain text and the licence. Nothing else.
 # A Linux build ships the watcher's Debian package instead.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND TARGET morvasket-watch)
-  include(${CMAKE_CURRENT_LIST_DIR}/DebPackage.cmake)
+  include(${CMAKE_CURRENT_LIST_DIR}/WatchPackages.cmake)
   return()
 endif()
 if(NOT WIN32 OR NOT TARGET morvasket)

@@ -221,6 +221,7 @@ void CaptureCycle::Process() {
         BackToWatching();
         return;
     }
+    WaitUntilWritten(saveFolder + kPackedWorkName);
     unpacker_.Unpack(saveFolder);
 
     // Never an empty save: an unpack that gave no data took no save (the game
@@ -294,6 +295,22 @@ bool CaptureCycle::MoveSourceAside(const std::string& sourcePath, const std::str
         if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
             throw CaptureError(
                 FormatText(TextId::MoveSourceFailed, {sourcePath, packed, TrimSystemText(result.systemText)}));
+        }
+        BetweenTries();
+    }
+}
+
+void CaptureCycle::WaitUntilWritten(const std::string& packed) {
+    const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
+    for (;;) {
+        const FileOpResult result = system_.CheckClosedForWriting(packed);
+        if (result.Succeeded()) {
+            return;
+        }
+        if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
+            throw CaptureError("Cannot unpack " + Quoted(packed) + ": another process still writes it after " +
+                               Seconds(CaptureLimits::kBusyFileMs) + ". " + TrimSystemText(result.systemText) +
+                               ". The save stays in " + Quoted(packed) + ".");
         }
         BetweenTries();
     }

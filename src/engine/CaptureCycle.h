@@ -78,6 +78,11 @@ private:
     // source is gone, so that there is nothing to take.
     bool MoveSourceAside(const std::string& sourcePath, const std::string& packed);
 
+    // Waits, letting events run, until no other process has the moved save
+    // open for writing, within the bound for busy files: a game that opened
+    // the file before the move writes on into "temp.gz".
+    void WaitUntilWritten(const std::string& packed);
+
     // The unpack gave no data: what was taken goes back where it came from.
     void PutBackWhatIsNoSave(const std::string& sourcePath, const std::string& saveFolder,
                              const std::string& extension);

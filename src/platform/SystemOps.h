@@ -135,6 +135,12 @@ public:
     // when no regular file is there.
     virtual std::optional<FileRecord> RecordOf(const std::string& path) = 0;
 
+    // InUse while another process holds the file open for writing, with a
+    // text that names that process: the game may still be writing the save.
+    // A system whose moves and opens already fail on a file that another
+    // process writes (Windows' sharing modes) keeps the default.
+    virtual FileOpResult CheckClosedForWriting(const std::string& /*path*/) { return {}; }
+
     // Writes the file's data through to the disk: a power cut after a later
     // rename or delete must not leave a name over data that never got there.
     // InUse when another process holds the file so that it cannot be opened.

@@ -53,6 +53,9 @@ void ConsoleFrontEnd::SetLastSave(const std::string& name) {
     lastSave_ = name;
     std::fprintf(out_, "%s  %s\n", LocalTimeText().c_str(), name.c_str());
     std::fflush(out_);
+    if (journal_) {
+        journal_("stored \"" + name + "\"");
+    }
 }
 
 void ConsoleFrontEnd::ProcessPendingEvents() {
@@ -73,14 +76,22 @@ std::string ConsoleFrontEnd::ExecutablePath() const {
     return length > 0 ? std::string(buffer.data(), static_cast<std::size_t>(length)) : std::string();
 }
 
-void ConsoleFrontEnd::Tell(const std::string& line) const {
+void ConsoleFrontEnd::Print(const std::string& line) const {
     std::fprintf(err_, "morvasket-watch: %s\n", line.c_str());
     std::fflush(err_);
 }
 
+void ConsoleFrontEnd::Tell(const std::string& line) const {
+    Print(line);
+    if (journal_) {
+        journal_(line);
+    }
+}
+
+// The steps are not kept in the journal: it is for what a player looks back on.
 void ConsoleFrontEnd::TellVerbose(const std::string& line) const {
     if (settings_.verbose) {
-        Tell(line);
+        Print(line);
     }
 }
 

@@ -60,12 +60,18 @@ public:
 
     bool StartEnabled() const { return startEnabled_; }
 
-    // A line on standard error, with the program's name in front.
+    // Where each told line and each stored save's name is kept as well: the
+    // watcher's log.
+    void SetJournal(std::function<void(const std::string&)> journal) { journal_ = std::move(journal); }
+
+    // A line on standard error, with the program's name in front, and in the journal.
     void Tell(const std::string& line) const;
     // A line on standard error with --verbose only.
     void TellVerbose(const std::string& line) const;
 
 private:
+    void Print(const std::string& line) const;
+
     ConsoleSettings settings_;
     WatchEvents& events_;
     std::FILE* out_;
@@ -76,6 +82,7 @@ private:
     std::string status_;
     std::string lastSave_;
     bool delayedThisTick_ = false;
+    std::function<void(const std::string&)> journal_;
 };
 
 // "YYYY-MM-DD HH:MM:SS" of the local time now.

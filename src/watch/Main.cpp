@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/StandardStreams.h"
 #include "watch/SaveFinder.h"
+#include "watch/WatchLog.h"
 #include "watch/WatchOptions.h"
 #include "watch/Watcher.h"
 
@@ -16,8 +18,12 @@ namespace {
 
 constexpr int kUsageStatus = 2;
 
-int UsageFailure(const std::string& message) {
+// A refused command line is kept in the log as well: started by Steam, the
+// wrapper has no console to show it. The log is the one --log named, if the
+// command line got that far.
+int UsageFailure(const std::string& message, const std::string& logPath) {
     std::fprintf(stderr, "morvasket-watch: %s\n%s", message.c_str(), UsageText().c_str());
+    WatchLog(ChosenLogPath(logPath), logPath.empty(), stderr).Write("the command line is refused: " + message);
     return kUsageStatus;
 }
 
@@ -41,10 +47,24 @@ std::string CheckedSaveFile(const std::string& saveFile) {
     return absolute.lexically_normal().string();
 }
 
+// A launch wrapper never keeps the player from the game: a command line it
+// cannot use is told, and the game it names is started without capture.
+int UsageFailureStartingTheGame(const std::string& message, const std::string& logPath,
+                                const std::vector<const char*>& args) {
+    const int status = UsageFailure(message, logPath);
+    WatchOptions gameOnly;
+    gameOnly.game = GameCommandOf(args);
+    if (gameOnly.game.empty()) {
+        return status;
+    }
+    std::fputs("morvasket-watch: starting the game without capture\n", stderr);
+    return RunGameWithoutCapture(gameOnly, stdout, stderr);
+}
+
 int Run(int argc, char** argv) {
     WatchOptions options;
+    const std::vector<const char*> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     try {
-        const std::vector<const char*> args(argv + (argc > 0 ? 1 : 0), argv + argc);
         options = ParseWatchOptions(args);
         switch (options.mode) {
         case WatchOptions::Mode::Help:
@@ -60,7 +80,7 @@ int Run(int argc, char** argv) {
             break;
         }
     } catch (const UsageError& error) {
-        return UsageFailure(error.what());
+        return UsageFailureStartingTheGame(error.what(), options.logPath, args);
     }
     return RunWatch(options, stdout, stderr);
 }
@@ -69,6 +89,7 @@ int Run(int argc, char** argv) {
 }  // namespace morvasket::watch
 
 int main(int argc, char** argv) {
+    morvasket::posix::KeepStandardStreamsOpen();
     try {
         return morvasket::watch::Run(argc, argv);
     } catch (const std::exception& error) {

@@ -3,9 +3,6 @@
 // files only as far as the few lines it needs.
 #include "watch/SaveFinder.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -15,9 +12,15 @@
 #include <set>
 #include <sstream>
 
+#include "platform/posix/UserHome.h"
+#include "watch/LaunchLine.h"
+
 namespace morvasket::watch {
 namespace fs = std::filesystem;
 namespace {
+
+// Steam's number of Heroes of Might and Magic III - HD Edition.
+constexpr const char* kHdEditionApp = "297000";
 
 // Deep enough for compatdata/<app>/pfx/drive_c/<folder>/<publisher>/<game>/Games/<save>.
 constexpr int kMaxDepth = 10;
@@ -70,17 +73,37 @@ bool IsSkippedFolder(const fs::path& folder) {
     return Lower(folder.filename().string()) == "windows" && Lower(folder.parent_path().filename().string()) == "drive_c";
 }
 
+// The string values of the given keys, wherever they stand in the JSON text,
+// in the order they come.
+std::vector<std::string> JsonStrings(std::string_view json, std::initializer_list<std::string_view> keys) {
+    static const std::regex kStringMember(R"re("((?:[^"\\]|\\.)*)"\s*:\s*"((?:[^"\\]|\\.)*)")re");
+    std::vector<std::string> values;
+    const std::string text(json);
+    for (std::sregex_iterator it(text.begin(), text.end(), kStringMember), end; it != end; ++it) {
+        if (std::find(keys.begin(), keys.end(), (*it)[1].str()) == keys.end()) {
+            continue;
+        }
+        std::string value;
+        const std::string raw = (*it)[2];
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\\' && i + 1 < raw.size()) {
+                ++i;
+            }
+            value += raw[i];
+        }
+        if (!value.empty()) {
+            values.push_back(value);
+        }
+    }
+    return values;
+}
+
 }  // namespace
 
 SearchEnvironment SearchEnvironment::FromProcess() {
     SearchEnvironment environment;
-    environment.home = EnvironmentPath("HOME");
-    if (environment.home.empty()) {
-        // Started without a HOME (by a service manager, say): the user's own.
-        if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr) {
-            environment.home = user->pw_dir;
-        }
-    }
+    // Without a HOME (started by a service manager, say): the user's own.
+    environment.home = posix::UserHome();
     environment.winePrefix = EnvironmentPath("WINEPREFIX");
     environment.dataHome = EnvironmentPath("XDG_DATA_HOME");
     if (environment.dataHome.empty()) {
@@ -94,10 +117,18 @@ SearchEnvironment SearchEnvironment::FromProcess() {
 }
 
 std::vector<std::string> SteamLibraryFolders(std::string_view vdf) {
-    // The file is a tree of quoted keys and values; every "path" key's value
-    // is a library. Inside quotes a backslash escapes the next character.
-    std::vector<std::string> tokens;
+    // The file is a tree of quoted keys, each followed by a quoted value or a
+    // block in braces. Inside quotes a backslash escapes the next character.
+    std::vector<std::string> folders;
+    int depth = 0;
+    std::string key;
+    bool haveKey = false;
     for (std::size_t i = 0; i < vdf.size(); ++i) {
+        if (vdf[i] == '{' || vdf[i] == '}') {
+            depth += vdf[i] == '{' ? 1 : -1;
+            haveKey = false;
+            continue;
+        }
         if (vdf[i] != '"') {
             continue;
         }
@@ -108,12 +139,19 @@ std::vector<std::string> SteamLibraryFolders(std::string_view vdf) {
             }
             token += vdf[i];
         }
-        tokens.push_back(std::move(token));
-    }
-    std::vector<std::string> folders;
-    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-        if (Lower(tokens[i]) == "path" && !tokens[i + 1].empty()) {
-            folders.push_back(tokens[i + 1]);
+        if (!haveKey) {
+            key = std::move(token);
+            haveKey = true;
+            continue;
+        }
+        haveKey = false;
+        const bool numbered = !key.empty() && std::all_of(key.begin(), key.end(), [](unsigned char c) {
+            return std::isdigit(c) != 0;
+        });
+        // The "apps" blocks of the newer form have numbered entries too, but
+        // deeper down: only those of the top block are libraries.
+        if (!token.empty() && (Lower(key) == "path" || (numbered && depth == 1))) {
+            folders.push_back(std::move(token));
         }
     }
     return folders;
@@ -138,24 +176,20 @@ std::vector<std::string> LutrisPrefixes(std::string_view yaml) {
     return prefixes;
 }
 
-std::vector<std::string> HeroicPrefixes(std::string_view json) {
-    static const std::regex kWinePrefix(R"re("winePrefix"\s*:\s*"((?:[^"\\]|\\.)*)")re");
-    std::vector<std::string> prefixes;
-    const std::string text(json);
-    for (std::sregex_iterator it(text.begin(), text.end(), kWinePrefix), end; it != end; ++it) {
-        std::string value;
-        const std::string raw = (*it)[1];
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '\\' && i + 1 < raw.size()) {
-                ++i;
-            }
-            value += raw[i];
-        }
-        if (!value.empty()) {
-            prefixes.push_back(value);
-        }
+std::vector<std::string> HeroicPrefixes(std::string_view json) { return JsonStrings(json, {"winePrefix"}); }
+
+std::vector<std::string> HeroicDefaultFolders(std::string_view json) {
+    return JsonStrings(json, {"defaultWinePrefix", "defaultInstallPath"});
+}
+
+fs::path ExpandHome(const std::string& path, const fs::path& home) {
+    if (path == "~") {
+        return home;
     }
-    return prefixes;
+    if (path.rfind("~/", 0) == 0) {
+        return home / path.substr(2);
+    }
+    return path;
 }
 
 std::vector<SearchPlace> UsualSearchPlaces(const SearchEnvironment& environment) {
@@ -196,66 +230,119 @@ std::vector<SearchPlace> UsualSearchPlaces(const SearchEnvironment& environment)
                                    flatpakLutris / "data" / "lutris" / "games"}) {
         for (const fs::path& file : FilesIn(folder, ".yml")) {
             for (const std::string& prefix : LutrisPrefixes(ReadText(file))) {
-                roots.emplace_back(prefix);
+                roots.push_back(ExpandHome(prefix, home));
             }
         }
     }
+    // Heroic's defaults (~/Games/Heroic, its Prefixes folder) lie under
+    // ~/Games; its config.json names others the player chose.
     const fs::path flatpakHeroic = home / ".var" / "app" / "com.heroicgameslauncher.hgl" / "config";
-    for (const fs::path& folder : {environment.configHome / "heroic" / "GamesConfig",
-                                   flatpakHeroic / "heroic" / "GamesConfig"}) {
-        for (const fs::path& file : FilesIn(folder, ".json")) {
+    for (const fs::path& heroic : {environment.configHome / "heroic", flatpakHeroic / "heroic"}) {
+        for (const std::string& folder : HeroicDefaultFolders(ReadText(heroic / "config.json"))) {
+            roots.push_back(ExpandHome(folder, home));
+        }
+        for (const fs::path& file : FilesIn(heroic / "GamesConfig", ".json")) {
             for (const std::string& prefix : HeroicPrefixes(ReadText(file))) {
-                roots.emplace_back(prefix);
+                roots.push_back(ExpandHome(prefix, home));
             }
         }
     }
 
     std::vector<SearchPlace> places;
     std::set<fs::path> seen;
-    for (const fs::path& root : roots) {
+    const auto add = [&](const fs::path& root, bool gamesFoldersOnly) {
         std::error_code error;
         const fs::path canonical = fs::canonical(root, error);
         if (!error && IsFolder(canonical) && seen.insert(canonical).second) {
-            places.push_back({canonical, true});
+            places.push_back({canonical, gamesFoldersOnly});
         }
+    };
+    // The HD Edition's Proton prefix: where in it that edition keeps its
+    // saves is not known, so every save in it counts, wherever it lies.
+    for (const fs::path& library : libraries) {
+        add(library / "steamapps" / "compatdata" / kHdEditionApp / "pfx", false);
+    }
+    for (const fs::path& root : roots) {
+        add(root, true);
     }
     return places;
 }
 
-std::vector<FoundSave> FindSaves(const std::vector<SearchPlace>& places) {
-    std::vector<FoundSave> saves;
-    std::set<fs::path> seen;
-    for (const SearchPlace& place : places) {
+namespace {
+
+class SaveWalk {
+public:
+    explicit SaveWalk(const WalkObserver& observer) : observer_(observer) {}
+
+    // Reads the folder whole before it goes into any of its subfolders, so
+    // that a folder that fails half-read is skipped as a whole.
+    void Walk(const fs::path& folder, int depth, bool gamesFoldersOnly) {
+        if (observer_.reading) {
+            observer_.reading(folder);
+        }
+        std::vector<fs::directory_entry> entries;
         std::error_code error;
-        fs::recursive_directory_iterator it(place.root, fs::directory_options::skip_permission_denied, error);
-        for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
-            const fs::directory_entry& entry = *it;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            entries.push_back(*it);
+        }
+        if (error) {
+            if (observer_.skipped) {
+                observer_.skipped(folder, error);
+            }
+            return;
+        }
+        std::sort(entries.begin(), entries.end());
+        for (const fs::directory_entry& entry : entries) {
             std::error_code ignored;
-            if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
-                if (it.depth() >= kMaxDepth || IsSkippedFolder(entry.path())) {
-                    it.disable_recursion_pending();
+            if (entry.is_directory(ignored)) {
+                if (!entry.is_symlink(ignored) && depth < kMaxDepth && !IsSkippedFolder(entry.path())) {
+                    Walk(entry.path(), depth + 1, gamesFoldersOnly);
                 }
                 continue;
             }
-            const fs::path& path = entry.path();
-            if (!IsSaveFileName(path.filename().string()) || !entry.is_regular_file(ignored)) {
-                continue;
-            }
-            if (place.gamesFoldersOnly && Lower(path.parent_path().filename().string()) != "games") {
-                continue;
-            }
-            const fs::path canonical = fs::weakly_canonical(path, ignored);
-            const auto modified = entry.last_write_time(ignored);
-            if (!ignored && seen.insert(canonical).second) {
-                saves.push_back({canonical, modified});
-            }
+            Take(entry, gamesFoldersOnly);
         }
     }
+
+    std::vector<FoundSave> Saves() && { return std::move(saves_); }
+
+private:
+    void Take(const fs::directory_entry& entry, bool gamesFoldersOnly) {
+        const fs::path& path = entry.path();
+        std::error_code ignored;
+        if (!IsSaveFileName(path.filename().string()) || !entry.is_regular_file(ignored)) {
+            return;
+        }
+        if (gamesFoldersOnly && Lower(path.parent_path().filename().string()) != "games") {
+            return;
+        }
+        const fs::path canonical = fs::weakly_canonical(path, ignored);
+        const auto modified = entry.last_write_time(ignored);
+        if (!ignored && seen_.insert(canonical).second) {
+            saves_.push_back({canonical, modified});
+        }
+    }
+
+    const WalkObserver& observer_;
+    std::set<fs::path> seen_;
+    std::vector<FoundSave> saves_;
+};
+
+}  // namespace
+
+std::vector<FoundSave> FindSaves(const std::vector<SearchPlace>& places, const WalkObserver& observer) {
+    SaveWalk walk(observer);
+    for (const SearchPlace& place : places) {
+        walk.Walk(place.root, 0, place.gamesFoldersOnly);
+    }
+    std::vector<FoundSave> saves = std::move(walk).Saves();
     std::sort(saves.begin(), saves.end(), [](const FoundSave& a, const FoundSave& b) {
         return a.modified != b.modified ? a.modified > b.modified : a.path < b.path;
     });
     return saves;
 }
+
+bool IsAutosave(const fs::path& save) { return Lower(save.stem().string()) == "autosave"; }
 
 std::string AgeText(std::chrono::seconds age) {
     const long long seconds = std::max<long long>(age.count(), 0);
@@ -288,16 +375,29 @@ int RunFind(const WatchOptions& options, std::FILE* out, std::FILE* err) {
             std::fprintf(err, "morvasket-watch: searching %s\n", place.root.c_str());
         }
     }
-    const std::vector<FoundSave> saves = FindSaves(places);
+    WalkObserver observer;
+    if (options.verbose) {
+        observer.skipped = [err](const fs::path& folder, const std::error_code& error) {
+            std::fprintf(err, "morvasket-watch: skipped the folder %s: %s\n", folder.c_str(), error.message().c_str());
+        };
+    }
+    const std::vector<FoundSave> saves = FindSaves(places, observer);
     if (saves.empty()) {
         std::fprintf(err, "morvasket-watch: no save files found%s\n",
                      usual ? " in the usual places; name the folder to search after --find" : "");
         return 1;
     }
     const auto now = fs::file_time_type::clock::now();
+    std::string program;
     for (const FoundSave& save : saves) {
         const auto age = std::chrono::duration_cast<std::chrono::seconds>(now - save.modified);
         std::fprintf(out, "%12s  %s\n", AgeText(age).c_str(), save.path.c_str());
+        if (IsAutosave(save.path)) {
+            if (program.empty()) {
+                program = RunningProgramPath();
+            }
+            std::fprintf(out, "%12s  %s\n", "", LaunchLine(program, save.path.string()).c_str());
+        }
     }
     std::fflush(out);
     return 0;

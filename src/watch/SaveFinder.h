@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <system_error>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,26 +39,45 @@ struct SearchEnvironment {
 // folders of every Steam library, Lutris and Heroic prefixes and game folders.
 std::vector<SearchPlace> UsualSearchPlaces(const SearchEnvironment& environment);
 
-// The library folders that a Steam libraryfolders.vdf names.
+// The library folders that a Steam libraryfolders.vdf names: the "path" of
+// each library block, or, in the older flat form, each numbered entry of the
+// top block ("1" "/path").
 std::vector<std::string> SteamLibraryFolders(std::string_view vdf);
-// The "prefix:" of a Lutris game's configuration.
+// The "prefix:" of a Lutris game's configuration, as written ("~/..." too).
 std::vector<std::string> LutrisPrefixes(std::string_view yaml);
 // The "winePrefix" of a Heroic game's configuration.
 std::vector<std::string> HeroicPrefixes(std::string_view json);
+// The "defaultWinePrefix" and "defaultInstallPath" of Heroic's config.json.
+std::vector<std::string> HeroicDefaultFolders(std::string_view json);
+// A path as a configuration wrote it, with a leading "~" read as `home`.
+std::filesystem::path ExpandHome(const std::string& path, const std::filesystem::path& home);
 
 struct FoundSave {
     std::filesystem::path path;
     std::filesystem::file_time_type modified;
 };
 
+// What the walk tells as it goes: each folder before it is read, and each
+// folder it skips because it cannot be read (gone meanwhile, no permission).
+struct WalkObserver {
+    std::function<void(const std::filesystem::path&)> reading;
+    std::function<void(const std::filesystem::path&, const std::error_code&)> skipped;
+};
+
 // Every save under the places, each once, newest first. Symbolic links to
-// folders are not followed (a Wine prefix links to the whole file system).
-std::vector<FoundSave> FindSaves(const std::vector<SearchPlace>& places);
+// folders are not followed (a Wine prefix links to the whole file system). A
+// folder that cannot be read is skipped, and the walk goes on.
+std::vector<FoundSave> FindSaves(const std::vector<SearchPlace>& places, const WalkObserver& observer = {});
+
+// Whether --find prints launch options for the save: the game's autosave,
+// the file it writes over and over ("AUTOSAVE.GM1" in any letter case).
+bool IsAutosave(const std::filesystem::path& save);
 
 // "12 s ago", "5 min ago", "3 h ago", "4 days ago".
 std::string AgeText(std::chrono::seconds age);
 
-// Runs --find: prints the saves and gives the exit status (0 some found, 1
+// Runs --find: prints the saves, each autosave with the launch options that
+// wrap the game in this program, and gives the exit status (0 some found, 1
 // none). Throws UsageError for a given folder that does not exist.
 int RunFind(const WatchOptions& options, std::FILE* out, std::FILE* err);
 

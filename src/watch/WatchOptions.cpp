@@ -98,6 +98,12 @@ private:
         } else if (name == "--verbose") {
             noValue();
             options_.verbose = true;
+        } else if (name == "--log") {
+            const std::string_view path = value();
+            if (path.empty()) {
+                throw UsageError("the log's FILE is empty");
+            }
+            options_.logPath = path;
         } else if (name == "--find") {
             noValue();
             findGiven_ = true;
@@ -166,7 +172,7 @@ private:
                 options_.folders.insert(options_.folders.begin(), options_.saveFile);
                 options_.saveFile.clear();
             }
-            if (options_.prefixGiven || options_.unpack || gameGiven_) {
+            if (options_.prefixGiven || options_.unpack || gameGiven_ || !options_.logPath.empty()) {
                 throw UsageError("--find takes only folders (and --verbose)");
             }
             return options_;
@@ -200,6 +206,30 @@ private:
 
 WatchOptions ParseWatchOptions(std::span<const char* const> args) { return Parser(args).Parse(); }
 
+std::vector<std::string> GameCommandOf(std::span<const char* const> args) {
+    bool optionsEnded = false;
+    bool operandSeen = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg(args[i]);
+        if (arg == "--" && operandSeen) {
+            return {args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()};
+        }
+        if (arg == "--" && !optionsEnded) {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            // Options whose value is the next word: that word is no operand.
+            if (arg == "--prefix" || arg == "--period-ms" || arg == "--tick-delay-ms") {
+                ++i;
+            } else if (!arg.starts_with("--") && arg.find('p') == arg.size() - 1) {
+                ++i;
+            }
+        } else {
+            operandSeen = true;
+        }
+    }
+    return {};
+}
+
 std::string EffectivePrefix(const WatchOptions& options) {
     if (options.prefixGiven) {
         return options.prefix;
@@ -228,7 +258,8 @@ std::string HelpText() {
 
 Keeps every save that Heroes of Might and Magic III writes over SAVE_FILE.
 Every 5 seconds it looks for SAVE_FILE. Once the game has written it, it
-leaves it alone for 5 more seconds, then takes it, reads the in-game date and
+leaves it alone for 5 more seconds and until no program has it open for
+writing (up to 5 seconds more), then takes it, reads the in-game date and
 the player number out of it, and stores it in the same folder as
     PREFIX DATE [PLAYER].EXT
 DATE being the month, week and day digits, PLAYER the player's number and EXT
@@ -245,25 +276,55 @@ Options:
   -u, --unpack       store each save unpacked (the game's gzip data unpacked,
                      as other tools read it) instead of as the game wrote it
   -v, --verbose      tell each step on standard error
+      --log=FILE     keep the log in FILE instead of
+                     $XDG_STATE_HOME/morvasket/watch.log (by default
+                     ~/.local/state/morvasket/watch.log)
       --find         list the game's save files (*.GM1 to *.GM8, *.CGM),
                      newest first, with their age, to find SAVE_FILE: those
                      under each FOLDER, or else those in a "Games" folder (in
                      any letter case) of ~/.wine, $WINEPREFIX, the Proton
                      prefixes and the games of every Steam library that
-                     libraryfolders.vdf names, and the Lutris and Heroic
-                     prefixes and games
+                     libraryfolders.vdf names (and any in the HD Edition's
+                     prefix, compatdata/297000), and the Lutris and Heroic
+                     prefixes and games (~/Games, ~/Games/Heroic/Prefixes).
+                     Under each autosave it prints the launch options to
+                     paste into the game's Properties in Steam (or the
+                     wrapper setting of Lutris or Heroic): this program's
+                     full path, --prefix Game, the save's path quoted for
+                     the shell, and "-- %command%". With --verbose it names
+                     each folder it searches and each it cannot read
   -h, --help         show this help and exit
   -V, --version      show the version and exit
 
-Without GAME_COMMAND it watches until it is stopped with Ctrl+C (SIGINT) or
-SIGTERM; a save it is storing at that moment is stored first.
+Without GAME_COMMAND it watches until it is stopped with Ctrl+C (SIGINT),
+SIGTERM or SIGHUP; a save it is storing at that moment is stored first.
+SIGQUIT (Ctrl+\), SIGKILL and every other signal whose default action ends a
+program (SIGUSR1, SIGUSR2, SIGALRM and the like) end it at once; a save it was
+storing then stays in a work file, and the next capture keeps it. SIGPIPE does
+not end it. A signal that was ignored when it started (SIGHUP under nohup,
+SIGINT in a background job of a script) stays ignored, for it and the game.
 
 With GAME_COMMAND it is a launch wrapper: it starts the game, watches while
 the game runs, takes a save the game wrote as it ended, and exits with the
-game's exit status. SIGINT, SIGTERM and SIGHUP are passed on to the game. In
-Steam, open the game's Properties and set its launch options to
+game's exit status. SIGINT, SIGTERM and SIGHUP are passed on to the game. A
+launcher that starts the real game and exits does not end the watch: it goes
+on until the game and every process it started have ended. In Steam, open the
+game's Properties and set its launch options to
     morvasket-watch "/path/to/Games/AUTOSAVE.GM1" -- %command%
 In the wrapper, a capture that fails is reported and capture starts afresh.
+A wrapper never keeps you from the game: when its command line is wrong, its
+folder is watched already or its capture cannot start, it says why and starts
+the game without capture.
+
+One watcher per folder: a watcher locks SAVE_FILE's folder (no file is made
+for that) while it runs, and a second watcher of that folder says which
+process watches it and ends with status 2.
+
+When capture ends, one line on standard error says why. The log keeps a line
+for each start and end, each stored save and each error; past 1 MiB it is
+moved to "watch.log.1" (replacing the older one) and a new one begins. When a
+save is not stored, capture cannot start or the game cannot be started, and a
+desktop session has notify-send, a notification says so too.
 
 Output: one line on standard output for each stored save, the local time and
 the stored name, for instance
@@ -279,12 +340,13 @@ before it counts as stored. Files of Morvasket for Windows ("gzip.exe",
 "unpack.bat") are left alone.
 
 Exit status:
-  0    stopped by SIGINT or SIGTERM; --find listed saves
+  0    stopped by SIGINT, SIGTERM or SIGHUP; --find listed saves
   1    a capture failed (the message says where the save stays); --find found
        no save
-  2    a bad command line, a folder that does not exist, or a capture that
-       cannot start (a prefix too long for the folder; the message says why);
-       with GAME_COMMAND the game is not started then
+  2    a bad command line, a folder that does not exist or that another
+       watcher watches, or a capture that cannot start (a prefix too long for
+       the folder; the message says why); with GAME_COMMAND the game is
+       started all the same, without capture, and its status counts
   With GAME_COMMAND: the game's exit status (128+N when signal N ended it),
   126 when the game cannot be run, 127 when it is not found.
 )";

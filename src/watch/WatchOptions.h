@@ -24,6 +24,7 @@ struct WatchOptions {
     bool prefixGiven = false;
     bool unpack = false;                // --unpack
     bool verbose = false;               // --verbose
+    std::string logPath;                // --log; empty for the default log
     std::vector<std::string> game;      // GAME_COMMAND and its arguments, after "--"
     std::vector<std::string> folders;   // the folders given to --find
 
@@ -35,6 +36,11 @@ struct WatchOptions {
 
 // Reads the arguments after the program's name. Throws UsageError.
 WatchOptions ParseWatchOptions(std::span<const char* const> args);
+
+// The game command of a command line that ParseWatchOptions refuses, so that
+// a launch wrapper still starts the game: the words after the first "--"
+// that follows SAVE_FILE, read as the parser reads them; none when there is none.
+std::vector<std::string> GameCommandOf(std::span<const char* const> args);
 
 // The prefix stored names begin with: the one given, or else the save file's
 // name without its extension ("AUTOSAVE" for ".../AUTOSAVE.GM1").

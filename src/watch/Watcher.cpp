@@ -1,26 +1,40 @@
 // One thread. The loop sleeps until the next tick of the capture period or a
 // signal, runs the capture cycle's tick, and notes signals and the game's end
 // between ticks and at the cycle's event pumps inside a tick, so that a tick
-// under way always runs to its end.
+// under way always runs to its end. With a game command the watcher is the
+// reaper of every process the game starts, and the watch goes on until the
+// last of them has ended: a launcher may start the real game and exit at once.
 #include "watch/Watcher.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "engine/CaptureCycle.h"
 #include "engine/CaptureStartChecks.h"
 #include "platform/Errors.h"
+#include "platform/posix/ChildReaper.h"
+#include "platform/posix/FolderLock.h"
 #include "platform/posix/GameProcess.h"
 #include "platform/posix/InProcessUnpacker.h"
+#include "platform/posix/PosixErrors.h"
 #include "platform/posix/PosixFileOpener.h"
 #include "platform/posix/PosixPathText.h"
 #include "platform/posix/PosixSystemOps.h"
 #include "platform/posix/SignalPipe.h"
 #include "watch/ConsoleFrontEnd.h"
+#include "watch/DesktopNotice.h"
+#include "watch/WatchLog.h"
+
+#ifndef MORVASKET_VERSION
+#define MORVASKET_VERSION "unknown"
+#endif
 
 namespace morvasket::watch {
 namespace {
@@ -29,44 +43,134 @@ namespace {
 // in case its SIGCHLD was lost.
 constexpr unsigned kLongestSleepMs = 1000;
 
-// Capture refused at its start, as for a bad command line: the game is not started.
+// How often the processes the game left running are counted when none of
+// them is seen to end.
+constexpr std::uint64_t kLeftRunningLookMs = 10000;
+
+// Capture refused at its start, as for a bad command line.
 constexpr int kRefusedStatus = 2;
+
+constexpr const char* kWithoutCaptureText = "starting the game without capture";
+
+// The signals that end the watcher in good order (or, with a game, that it
+// passes on to the game), unless they were ignored when it started.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The signals whose action the game inherits: a handler of the watcher's
+// becomes the default action in the game, an ignored one stays ignored.
+constexpr int kInheritedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
+std::string SignalName(int signal) {
+    switch (signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "signal " + std::to_string(signal);
+    }
+}
 
 class WatchSession final : public WatchEvents {
 public:
-    WatchSession(const WatchOptions& options, std::FILE* out, std::FILE* err)
+    // Without `capture`, only the game is run, its signals passed on.
+    WatchSession(const WatchOptions& options, std::vector<int> ignoredAtStart, std::FILE* out, std::FILE* err,
+                 bool capture)
         : options_(options),
-          signals_({SIGINT, SIGTERM, SIGHUP, SIGCHLD}),
+          capture_(capture),
+          ignoredAtStart_(std::move(ignoredAtStart)),
+          signals_(HandledSignals(ignoredAtStart_)),
+          log_(ChosenLogPath(options.logPath), options.logPath.empty(), err),
           frontEnd_(Settings(options), *this, out, err),
-          unpacker_([this](const std::string& message) { frontEnd_.Tell(message); }) {}
+          unpacker_([this](const std::string& message) { frontEnd_.Tell(message); }) {
+        frontEnd_.SetJournal([this](const std::string& line) { log_.Write(line); });
+    }
 
+    // Runs the watch; an error that no step of it expects ends it with status
+    // 1, told, logged and shown like a save not stored.
     int Run() {
-        // Capture is switched on before the game starts: what would halt it
-        // at the first save is told now, and the game is not started.
-        if (!NewCycle()) {
-            return kRefusedStatus;
+        try {
+            return Watch();
+        } catch (const std::exception& error) {
+            const std::string text = ErrorReportText(error.what());
+            frontEnd_.Tell(text);
+            Notice("Morvasket stopped keeping the game's saves", text);
+            return End("an error stopped it (see above)", 1);
         }
-        if (!options_.game.empty()) {
-            try {
-                game_.emplace(options_.game);
-            } catch (const posix::GameStartError& error) {
-                frontEnd_.Tell(error.what());
-                return error.ExitStatus();
+    }
+
+    void Pump() override {
+        for (const int signal : signals_.Take()) {
+            if (signal == SIGCHLD) {
+                continue;  // ended children are reaped below
+            }
+            if (game_ && !gameStatus_) {
+                frontEnd_.TellVerbose("passing " + SignalName(signal) + " on to the game");
+                game_->Signal(signal);
+            } else if (game_) {
+                // The game has ended, but what it started runs on: that is the game now.
+                frontEnd_.TellVerbose("passing " + SignalName(signal) + " on to the processes the game left running");
+                for (const pid_t pid : LeftRunning()) {
+                    ::kill(pid, signal);
+                }
+            } else if (!quit_) {
+                quit_ = true;
+                endReason_ = "stopped by " + SignalName(signal);
+                if (cycle_ && cycle_->State() == CaptureState::Processing) {
+                    frontEnd_.TellVerbose("stopping once the save in hand is stored");
+                }
             }
         }
-        frontEnd_.TellVerbose("watching \"" + options_.saveFile + "\"; stored saves begin with \"" +
-                              EffectivePrefix(options_) + " \"" + (options_.unpack ? ", unpacked" : ""));
+        Reap();
+    }
+
+    void Wait(unsigned milliseconds) override { signals_.Wait(milliseconds); }
+
+    std::uint64_t NowMs() override { return system_.MonotonicMs(); }
+
+private:
+    int Watch() {
+        log_.Write(StartLine());
+        // Capture is switched on before the game starts: what would halt it
+        // at the first save is told now. A wrapper never keeps the player
+        // from the game: it starts the game all the same, without capture.
+        if (capture_ && !StartCapture()) {
+            if (options_.game.empty()) {
+                return End("capture could not start", kRefusedStatus);
+            }
+            frontEnd_.Tell(kWithoutCaptureText);
+        }
+        if (!options_.game.empty()) {
+            subreaper_ = posix::BecomeSubreaper();
+            if (!subreaper_) {
+                frontEnd_.TellVerbose("cannot take on the processes the game leaves running: " +
+                                      posix::SystemErrorText(errno) + "; the watch ends with the game itself");
+            }
+            try {
+                game_.emplace(options_.game, ignoredAtStart_);
+            } catch (const posix::GameStartError& error) {
+                frontEnd_.Tell(error.what());
+                Notice("Morvasket cannot start the game", error.what());
+                return End("the game could not be started", error.ExitStatus());
+            }
+        }
+        if (frontEnd_.CaptureTimerOn()) {
+            frontEnd_.TellVerbose("watching \"" + options_.saveFile + "\"; stored saves begin with \"" +
+                                  EffectivePrefix(options_) + " \"" + (options_.unpack ? ", unpacked" : ""));
+        }
         for (;;) {
             Pump();
             if (const auto status = Ending()) {
-                return *status;
+                return End(endReason_, *status);
             }
             const std::uint64_t now = NowMs();
             const auto next = frontEnd_.NextTickMs();
             if (next && now >= *next) {
                 frontEnd_.TickTaken();
                 if (!Tick()) {
-                    return 1;
+                    return End("a save was not stored (see above)", 1);
                 }
                 continue;
             }
@@ -75,34 +179,6 @@ public:
         }
     }
 
-    void Pump() override {
-        for (const int signal : signals_.Take()) {
-            if (signal == SIGCHLD) {
-                continue;  // the game's end is asked for below
-            }
-            if (game_) {
-                frontEnd_.TellVerbose("passing signal " + std::to_string(signal) + " on to the game");
-                game_->Signal(signal);
-            } else if (!quit_) {
-                quit_ = true;
-                if (cycle_ && cycle_->State() == CaptureState::Processing) {
-                    frontEnd_.TellVerbose("stopping once the save in hand is stored");
-                }
-            }
-        }
-        if (game_ && !gameStatus_) {
-            gameStatus_ = game_->Ended();
-            if (gameStatus_) {
-                frontEnd_.TellVerbose("the game ended with status " + std::to_string(*gameStatus_));
-            }
-        }
-    }
-
-    void Wait(unsigned milliseconds) override { signals_.Wait(milliseconds); }
-
-    std::uint64_t NowMs() override { return system_.MonotonicMs(); }
-
-private:
     static ConsoleSettings Settings(const WatchOptions& options) {
         ConsoleSettings settings;
         settings.sourcePath = options.saveFile;
@@ -114,6 +190,109 @@ private:
         return settings;
     }
 
+    // SIGCHLD always, for the game and the notices; the ending signals unless
+    // ignored at the start, so that they stay ignored.
+    static std::vector<int> HandledSignals(const std::vector<int>& ignoredAtStart) {
+        std::vector<int> handled{SIGCHLD};
+        for (const int signal : kEndingSignals) {
+            if (std::find(ignoredAtStart.begin(), ignoredAtStart.end(), signal) == ignoredAtStart.end()) {
+                handled.push_back(signal);
+            }
+        }
+        return handled;
+    }
+
+    std::string StartLine() const {
+        std::string line = capture_ ? "morvasket-watch " MORVASKET_VERSION " started: watching \"" + options_.saveFile +
+                                          "\"; stored saves begin with \"" + EffectivePrefix(options_) + " \"" +
+                                          (options_.unpack ? ", unpacked" : "")
+                                    : std::string("morvasket-watch " MORVASKET_VERSION " started without capture");
+        if (!options_.game.empty()) {
+            line += "; the game:";
+            for (const std::string& word : options_.game) {
+                line += " " + word;
+            }
+        }
+        return line;
+    }
+
+    // The one line that says why capture ended, on standard error and in the log.
+    int End(const std::string& reason, int status) {
+        frontEnd_.Tell("capture ended: " + reason);
+        return status;
+    }
+
+    // A desktop notice, never waited for: its process is reaped with the others.
+    void Notice(const std::string& summary, const std::string& body) {
+        if (const auto pid = ShowDesktopNotice(summary, body)) {
+            notices_.insert(*pid);
+        }
+    }
+
+    void Reap() {
+        for (const posix::EndedChild& ended : posix::ReapEndedChildren()) {
+            reapedSinceLook_ = true;
+            notices_.erase(ended.pid);
+            if (game_) {
+                game_->NoteEnded(ended.pid, ended.status);
+            }
+        }
+        if (game_ && !gameStatus_) {
+            gameStatus_ = game_->Ended();
+            if (gameStatus_) {
+                frontEnd_.TellVerbose("the game ended with status " + std::to_string(*gameStatus_));
+            }
+        }
+    }
+
+    // The processes the game started that outlived it, now the watcher's
+    // children; the watcher's own notices are not among them.
+    std::vector<pid_t> LeftRunning() const {
+        std::vector<pid_t> left;
+        if (subreaper_) {
+            for (const pid_t pid : posix::ChildrenOf(::getpid())) {
+                if (!notices_.contains(pid)) {
+                    left.push_back(pid);
+                }
+            }
+        }
+        return left;
+    }
+
+    // Whether any process of the game still runs. The list of processes is
+    // read again only when a child of the watcher has ended, which is how the
+    // last of them goes (a process whose parent dies becomes the watcher's
+    // child before that parent's end is reported), and now and then in case
+    // a SIGCHLD was lost; a game left running by its launcher does not cost
+    // a read of every process each second.
+    bool AnyLeftRunning() {
+        const std::uint64_t now = NowMs();
+        if (reapedSinceLook_ || !lastLookMs_ || now - *lastLookMs_ >= kLeftRunningLookMs) {
+            reapedSinceLook_ = false;
+            lastLookMs_ = now;
+            anyLeftRunning_ = !LeftRunning().empty();
+        }
+        return anyLeftRunning_;
+    }
+
+    // The save folder's lock, then a fresh capture; false when either is
+    // refused, which is told.
+    bool StartCapture() {
+        const std::string folder = posix::ContainingFolder(options_.saveFile);
+        try {
+            folderLock_.emplace(folder);
+        } catch (const posix::FolderLockError& error) {
+            frontEnd_.Tell(error.what());
+            Notice("Morvasket cannot keep the game's saves", error.what());
+            return false;
+        }
+        if (!folderLock_->Held()) {
+            frontEnd_.TellVerbose("the folder \"" + folder + "\" cannot be locked (" + folderLock_->Unsupported() +
+                                  "); a second watcher of it would not be noticed");
+        }
+        return NewCycle();
+    }
+
     // A fresh capture, switched on: its first tick comes one period later.
     // False when Start refuses it, which is told; capture then stays off.
     bool NewCycle() {
@@ -123,7 +302,9 @@ private:
         try {
             cycle_->StartClick();
         } catch (const CaptureStartError& refusal) {
-            frontEnd_.Tell(ErrorReportText(refusal.what()));
+            const std::string text = ErrorReportText(refusal.what());
+            frontEnd_.Tell(text);
+            Notice("Morvasket cannot keep the game's saves", text);
             return false;
         }
         return true;
@@ -135,7 +316,9 @@ private:
             cycle_->OnTimerSave();
             return true;
         } catch (const std::exception& error) {
-            frontEnd_.Tell(ErrorReportText(error.what()));
+            const std::string text = ErrorReportText(error.what());
+            frontEnd_.Tell(text);
+            Notice("Morvasket did not store a save", text);
         }
         if (!game_) {
             return false;
@@ -156,6 +339,19 @@ private:
         if (!gameStatus_) {
             return std::nullopt;
         }
+        if (!allEnded_) {
+            if (AnyLeftRunning()) {
+                if (!leftRunning_) {
+                    leftRunning_ = true;
+                    frontEnd_.TellVerbose("watching on while the processes the game started run");
+                }
+                return std::nullopt;
+            }
+            allEnded_ = true;
+        }
+        if (!cycle_ || !frontEnd_.CaptureTimerOn()) {
+            return GameEnded();
+        }
         // The game has ended. A save already seen is taken at its tick; a
         // save written as the game ended is seen now and taken one period
         // later, in case a process of the game still writes it.
@@ -172,30 +368,74 @@ private:
                 }
             }
         }
+        return GameEnded();
+    }
+
+    int GameEnded() {
+        endReason_ = "the game ended with status " + std::to_string(*gameStatus_);
+        if (leftRunning_) {
+            endReason_ += ", and the processes it left running have ended";
+        }
         return *gameStatus_;
     }
 
     const WatchOptions& options_;
+    const bool capture_;
+    const std::vector<int> ignoredAtStart_;
     posix::SignalPipe signals_;
+    WatchLog log_;
     posix::PosixSystemOps system_;
     posix::PosixFileOpener files_;
     posix::PosixPathText pathText_;
     ConsoleFrontEnd frontEnd_;
     posix::InProcessUnpacker unpacker_;
     std::unique_ptr<CaptureCycle> cycle_;
+    // Held from before the first tick to the watcher's end: one watcher per folder.
+    std::optional<posix::FolderLock> folderLock_;
     std::optional<posix::GameProcess> game_;
     std::optional<int> gameStatus_;
+    std::set<pid_t> notices_;
+    std::string endReason_;
+    bool subreaper_ = false;
     bool quit_ = false;
+    bool allEnded_ = false;
+    bool leftRunning_ = false;
+    bool reapedSinceLook_ = false;
+    bool anyLeftRunning_ = false;
+    std::optional<std::uint64_t> lastLookMs_;
     bool lookedAtEnd_ = false;
 };
 
 }  // namespace
 
-int RunWatch(const WatchOptions& options, std::FILE* out, std::FILE* err) {
+namespace {
+
+// Read before the watcher sets up its own: nohup, or a shell running the
+// watcher in the background, ignores signals that must stay ignored.
+std::vector<int> SignalsIgnoredAtStart() {
+    std::vector<int> ignoredAtStart;
+    for (const int signal : kInheritedSignals) {
+        if (posix::SignalIgnored(signal)) {
+            ignoredAtStart.push_back(signal);
+        }
+    }
+    return ignoredAtStart;
+}
+
+int RunSession(const WatchOptions& options, std::FILE* out, std::FILE* err, bool capture) {
+    std::vector<int> ignoredAtStart = SignalsIgnoredAtStart();
     // A closed standard output must not end the watcher in the middle of a store.
     ::signal(SIGPIPE, SIG_IGN);
-    WatchSession session(options, out, err);
+    WatchSession session(options, std::move(ignoredAtStart), out, err, capture);
     return session.Run();
+}
+
+}  // namespace
+
+int RunWatch(const WatchOptions& options, std::FILE* out, std::FILE* err) { return RunSession(options, out, err, true); }
+
+int RunGameWithoutCapture(const WatchOptions& options, std::FILE* out, std::FILE* err) {
+    return RunSession(options, out, err, false);
 }
 
 }  // namespace morvasket::watch

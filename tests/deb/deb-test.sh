@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The watcher's Debian package end to end: CPack makes it fresh from this
 # build; it must hold exactly the program, stripped, and its doc files, and
-# name what it depends on. Unpacked with dpkg-deb -x into a new folder, the
+# depend on nothing (the program is static). Unpacked with dpkg-deb -x into a new folder, the
 # program in it captures a real save and is stopped with SIGTERM.
 #   deb-test.sh <build folder> <package name without _<arch>.deb> <real saves folder> <objdump>
 set -euo pipefail
@@ -22,7 +22,7 @@ listing=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | LC_ALL=C sort
 [ "$listing" = "$expected" ] || fail "the package holds"$'\n'"$listing"$'\n'"and should hold"$'\n'"$expected"
 [ "$(dpkg-deb -f "$deb" Package)" = morvasket-watch ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section"
-dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "no dependency on the C library: $(dpkg-deb -f "$deb" Depends)"
+[ -z "$(dpkg-deb -f "$deb" Depends)" ] || fail "the package depends on: $(dpkg-deb -f "$deb" Depends)"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/morvasket-deb.XXXXXX")
 watcher_pid=
@@ -57,5 +57,6 @@ watcher_pid=
 [ "$status" = 0 ] || fail "exit status $status after SIGTERM"
 cmp "$saves/podolinskye_782.GM1" "$stored" || fail "the stored save differs from the game's"
 [ "$(ls "$work/games")" = "Game 325 [1].GM1" ] || fail "the save folder holds: $(ls "$work/games")"
-[ ! -s "$work/err" ] || fail "standard error: $(cat "$work/err")"
+[ "$(cat "$work/err")" = "morvasket-watch: capture ended: stopped by SIGTERM" ] ||
+  fail "standard error: $(cat "$work/err")"
 echo "$deb: unpacked with dpkg-deb -x, and its program stored a real save"

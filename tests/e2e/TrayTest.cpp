@@ -240,7 +240,9 @@ TEST(TrayAtLogon, ARefusedIconIsAskedForAgainAndMinimizeKeepsAWayBack) {
     const std::size_t retries = tray.CountOf(NIM_ADD) - before;
 
     tray.Accept(true);
-    ASSERT_TRUE(WaitUntil([&] { return tray.CountOf(NIM_ADD) > before + retries; }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return tray.CountOf(NIM_ADD) > before + retries; }, 10s))
+        << (tray.IsFound() ? "not asked for after the shell would take it"
+                           : "another tray window came first meanwhile, so the program asked that one");
     const std::size_t taken = tray.CountOf(NIM_ADD);
     Sleep(2500);
     EXPECT_EQ(tray.CountOf(NIM_ADD), taken) << "no more asking once the shell took it";

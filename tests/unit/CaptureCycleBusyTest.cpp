@@ -36,7 +36,7 @@ TEST_F(CaptureCycleBusyTest, SourceHeldOpenForAMomentIsMovedOnceFree) {
     const std::string move = MoveOfTheSource();
     EXPECT_THAT(LogBetween("exists: " + InFolder("temp.gm"), "copy: "),
                 ElementsAre(move, test, "pump", "wait: 25", move, test, "pump", "wait: 25", move, test, "pump",
-                            "wait: 25", move));
+                            "wait: 25", move, "writers: " + InFolder("temp.gz")));
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
 }
 
@@ -58,6 +58,41 @@ TEST_F(CaptureCycleBusyTest, SourceHeldOpenForGoodHaltsAndSaysWhereTheSaveIs) {
     EXPECT_EQ(system.ContentOf(kSource), save);
     EXPECT_FALSE(system.HasFile(InFolder("temp.gz")));
     EXPECT_EQ(system.scriptRuns, 0);
+}
+
+// The game opened the save before the move and writes on into "temp.gz":
+// the unpack waits, letting events run, until it has let go.
+TEST_F(CaptureCycleBusyTest, SaveStillBeingWrittenAfterTheMoveIsUnpackedOnceClosed) {
+    system.WriteOn(kSource, 3);
+    StartAndSee();
+    cycle.OnTimerSave();
+
+    EXPECT_EQ(window.lastSave, kArchiveName);
+    EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), save);
+    const std::string check = "writers: " + InFolder("temp.gz");
+    EXPECT_THAT(LogBetween(MoveOfTheSource(), "copy: "),
+                ElementsAre(check, "pump", "wait: 25", check, "pump", "wait: 25", check, "pump", "wait: 25", check));
+    EXPECT_EQ(system.scriptRuns, 1);
+    EXPECT_EQ(cycle.State(), CaptureState::Watching);
+}
+
+TEST_F(CaptureCycleBusyTest, SaveWrittenOnForGoodHaltsBeforeTheUnpackAndStaysInTempGz) {
+    system.WriteOn(kSource);
+    StartAndSee();
+    const auto start = system.now;
+
+    const std::string message = ProcessingError<CaptureError>();
+
+    const std::string packed = InFolder("temp.gz");
+    EXPECT_EQ(message, "Cannot unpack \"" + packed + "\": another process still writes it after 5 seconds. " +
+                           FakeSystem::kWriterText + ". The save stays in \"" + packed + "\".");
+    ExpectHalted("unpacking...  ");
+    EXPECT_GE(system.now - start, CaptureLimits::kBusyFileMs);
+    EXPECT_LT(system.now - start, CaptureLimits::kBusyFileMs + 2 * CaptureLimits::kWaitSliceMs);
+    EXPECT_GT(window.pumps, 100) << "events run while the cycle waits";
+    EXPECT_EQ(system.scriptRuns, 0) << "nothing is unpacked while it is written";
+    EXPECT_EQ(system.ContentOf(packed), save);
+    EXPECT_FALSE(system.HasFile(kSource));
 }
 
 // A failure that waiting cannot mend is reported at once: here a folder
@@ -194,7 +229,7 @@ TEST_F(CaptureCycleBusyTest, CopiesLoseTheirDownloadMarkBeforeTheScriptStarts) {
 
     const std::string f = kFolder;
     EXPECT_THAT(LogBetween(MoveOfTheSource(), "exists: "),
-                ElementsAre("copy: " + std::string(kProgramFolder) + "asc2exe.tmp -> " + f + "gzip.exe",
+                ElementsAre("writers: " + f + "temp.gz", "copy: " + std::string(kProgramFolder) + "asc2exe.tmp -> " + f + "gzip.exe",
                             "copy: " + std::string(kProgramFolder) + "asc2bat.tmp -> " + f + "unpack.bat",
                             "unmark: " + f + "gzip.exe", "unmark: " + f + "unpack.bat",
                             "run: " + f + "unpack.bat in " + f));

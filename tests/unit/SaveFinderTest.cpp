@@ -58,7 +58,22 @@ TEST(SaveFinder, ReadsEveryLibraryOfLibraryFoldersVdf) {
     EXPECT_EQ(SteamLibraryFolders(vdf),
               (Strings{"/home/deck/.local/share/Steam", "/run/media/mmcblk0p1", "/mnt/games \"quoted\" \\ lib"}));
     EXPECT_TRUE(SteamLibraryFolders("").empty());
+    EXPECT_TRUE(SteamLibraryFolders("\"path\" {").empty());
     EXPECT_TRUE(SteamLibraryFolders("\"path\"").empty());
+}
+
+TEST(SaveFinder, ReadsTheOlderFlatFormOfLibraryFoldersVdf) {
+    // Before 2021 each library was a numbered entry of the top block, among
+    // other entries that are no libraries.
+    const std::string vdf = R"("LibraryFolders"
+{
+	"TimeNextStatsReport"		"1561832478"
+	"ContentStatsID"		"-158337411110787451"
+	"1"		"/media/games/SteamLibrary"
+	"2"		"/home/me/Other Library"
+}
+)";
+    EXPECT_EQ(SteamLibraryFolders(vdf), (Strings{"/media/games/SteamLibrary", "/home/me/Other Library"}));
 }
 
 TEST(SaveFinder, ReadsLutrisPrefixes) {
@@ -83,6 +98,40 @@ TEST(SaveFinder, ReadsHeroicPrefixes) {
 })";
     EXPECT_EQ(HeroicPrefixes(json),
               (Strings{"/home/me/Games/Heroic/Prefixes/default/Heroes 3", "/odd \"name\""}));
+}
+
+TEST(SaveFinder, ReadsHeroicsDefaultFolders) {
+    const std::string json = R"({
+  "defaultSettings": {
+    "defaultInstallPath": "/mnt/sd/Heroic",
+    "winePrefix": "/not/a/default",
+    "defaultWinePrefix": "~/Heroic Prefixes",
+    "language": "en"
+  },
+  "version": "v0"
+})";
+    EXPECT_EQ(HeroicDefaultFolders(json), (Strings{"/mnt/sd/Heroic", "~/Heroic Prefixes"}));
+}
+
+TEST(SaveFinder, ReadsALeadingTildeAsTheHome) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"~/Games/heroes3", "/home/deck/Games/heroes3"},
+        {"~", "/home/deck"},
+        {"/abs/~/x", "/abs/~/x"},
+        {"~other/x", "~other/x"},  // another user's home: left as written
+        {"rel/x", "rel/x"}};
+    for (const auto& [written, expanded] : cases) {
+        EXPECT_EQ(ExpandHome(written, "/home/deck"), std::filesystem::path(expanded)) << written;
+    }
+}
+
+TEST(SaveFinder, LaunchOptionsOnlyForTheAutosave) {
+    for (const char* autosave : {"/g/Games/AUTOSAVE.GM1", "/g/games/autosave.gm4", "/x/Autosave.CGM"}) {
+        EXPECT_TRUE(IsAutosave(autosave)) << autosave;
+    }
+    for (const char* other : {"/g/Games/hotseat.GM2", "/g/Games/AUTOSAVE 321 [3].GM1", "/g/AUTOSAVE/x.GM1"}) {
+        EXPECT_FALSE(IsAutosave(other)) << other;
+    }
 }
 
 }  // namespace

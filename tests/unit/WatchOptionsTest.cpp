@@ -118,7 +118,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"games/TEMP.GZ"}, "SAVE_FILE 'TEMP.GZ' has the name of a work file of the capture"},
         BadCase{{"unpack.bat"}, "SAVE_FILE 'unpack.bat' has the name of a work file of the capture"},
         BadCase{{"--find", "--unpack"}, "--find takes only folders (and --verbose)"},
+        BadCase{{"--find", "--log=x.log"}, "--find takes only folders (and --verbose)"},
+        BadCase{{"--log=", "a.GM1"}, "the log's FILE is empty"},
+        BadCase{{"a.GM1", "--log"}, "option '--log' requires an argument"},
         BadCase{{"--period-ms=0", "a.GM1"}, "invalid value '0' for --period-ms"}));
+
+TEST(WatchOptionsLog, TheLogFileIsTakenInEitherForm) {
+    for (const Words& args : {Words{"--log", "my log.txt", "a.GM1"}, Words{"a.GM1", "--log=my log.txt"}}) {
+        EXPECT_EQ(Parse(args).logPath, "my log.txt") << Joined(args);
+    }
+    EXPECT_EQ(Parse({"a.GM1"}).logPath, "");
+}
+
+// Every signal that ends the watcher is named, and where its log is.
+TEST(WatchTexts, HelpTellsTheSignalsThatEndItAndWhereTheLogIs) {
+    const std::string help = HelpText();
+    for (const char* needed : {"SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", "SIGKILL", "SIGUSR1", "SIGUSR2", "SIGALRM",
+                               "SIGPIPE", "nohup", "--log=FILE", "$XDG_STATE_HOME/morvasket/watch.log",
+                               "~/.local/state/morvasket/watch.log", "watch.log.1", "notify-send"}) {
+        EXPECT_NE(help.find(needed), std::string::npos) << needed;
+    }
+}
 
 TEST(WatchTexts, HelpTellsEveryOptionAndExitStatus) {
     const std::string help = HelpText();
@@ -130,6 +150,57 @@ TEST(WatchTexts, HelpTellsEveryOptionAndExitStatus) {
     EXPECT_EQ(help.find("period-ms"), std::string::npos);
     EXPECT_EQ(help.find("tick-delay"), std::string::npos);
     EXPECT_EQ(UsageText().rfind("Usage: morvasket-watch", 0), 0u);
+}
+
+// A wrapper whose command line is refused still starts the game: the game
+// command is found where the parser would find it.
+struct GameCase {
+    Words args;
+    Words game;
+};
+
+class GameCommandOfRefused : public ::testing::TestWithParam<GameCase> {};
+
+TEST_P(GameCommandOfRefused, FindsTheGameAfterTheSaveFile) {
+    std::vector<const char*> args;
+    for (const auto& word : GetParam().args) {
+        args.push_back(word.c_str());
+    }
+    EXPECT_THROW(ParseWatchOptions(args), UsageError);
+    EXPECT_EQ(GameCommandOf(args), GetParam().game);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameCommandOfRefused,
+    ::testing::Values(
+        GameCase{{"--frobnicate", "/g/AUTOSAVE.GM1", "--", "wine", "h3.exe", "--", "-x"},
+                 {"wine", "h3.exe", "--", "-x"}},
+        // A value that looks like a save file is the option's, not SAVE_FILE.
+        GameCase{{"-x", "--prefix", "--", "/g/A.GM1", "--", "game"}, {"game"}},
+        GameCase{{"-zp", "--", "/g/A.GM1", "--", "game"}, {"game"}},
+        GameCase{{"--period-ms", "0", "/g/A.GM1", "--", "game", "arg"}, {"game", "arg"}},
+        // "--" before SAVE_FILE only ends the options.
+        GameCase{{"-q", "--", "/g/A.GM1", "--", "game"}, {"game"}},
+        GameCase{{"--prefix=a/b", "/g/A.GM1", "--", "game"}, {"game"}},
+        GameCase{{"-pa/b", "/g/A.GM1", "--", "game"}, {"game"}},
+        GameCase{{"/g/A.GM1", "extra", "--", "game"}, {"game"}},
+        GameCase{{"--frobnicate", "/g/A.GM1"}, {}},
+        GameCase{{"--frobnicate", "--", "game"}, {}}));
+
+TEST(GameCommandOfAccepted, AgreesWithTheParser) {
+    const std::vector<Words> lines = {
+        {"/g/A.GM1", "--", "game", "--", "x"},
+        {"-uv", "-p", "Game", "/g/A.GM1", "--", "game"},
+        {"--", "-odd name.GM1", "--", "game"},
+        {"--prefix", "P", "/g/A.GM1"},
+    };
+    for (const auto& words : lines) {
+        std::vector<const char*> args;
+        for (const auto& word : words) {
+            args.push_back(word.c_str());
+        }
+        EXPECT_EQ(GameCommandOf(args), ParseWatchOptions(args).game) << words.front();
+    }
 }
 
 }  // namespace

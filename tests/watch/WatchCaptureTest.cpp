@@ -45,7 +45,7 @@ TEST_P(WatchCaptureSaves, StoresThePackedSaveUnderItsName) {
     EXPECT_EQ(Contents(saves.Path()), expected) << "the stored save alone, as the game wrote it";
     const std::regex line(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d  )" + std::regex_replace(GetParam().storedName, std::regex(R"([\[\].])"), R"(\$&)") + "\n");
     EXPECT_TRUE(std::regex_match(watcher.Out(), line)) << watcher.Out();
-    EXPECT_EQ(watcher.Err(), "");
+    EXPECT_EQ(watcher.Err(), "morvasket-watch: capture ended: stopped by SIGTERM\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(RealSaves, WatchCaptureSaves,
@@ -105,7 +105,8 @@ TEST_F(WatchCapture, ASaveThatCannotBeUnpackedIsKeptAndSetAsideByTheNextRun) {
         ASSERT_EQ(watcher.WaitForExit(), 1) << watcher.Err();
         const std::string folder = saves.Path().string() + "/";
         EXPECT_EQ(watcher.Err(), "morvasket-watch: Cannot unpack \"" + folder + "temp.gz\": unexpected end of file\n"
-                                 "morvasket-watch: Cannot open file \"" + folder + "temp.gm\". No such file or directory.\n");
+                                 "morvasket-watch: Cannot open file \"" + folder + "temp.gm\". No such file or directory.\n"
+                                 "morvasket-watch: capture ended: a save was not stored (see above)\n");
         EXPECT_EQ(watcher.Out(), "");
         EXPECT_EQ(Contents(saves.Path()), (std::map<std::string, std::string>{{"temp.gz", truncated}}));
     }

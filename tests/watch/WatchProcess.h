@@ -115,17 +115,21 @@ inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::milli
 
 // morvasket-watch started with the given arguments, its standard output and
 // error going to files of `logFolder`, its environment the test's with
-// `environment` laid over it. Killed on destruction if it still runs.
+// `environment` laid over it, through `launcher` (nohup, say) when one is
+// given. Its log goes into `logFolder` too, and it sees no desktop session,
+// unless `environment` says otherwise. Killed on destruction if it still runs.
 class WatchProcess {
 public:
     WatchProcess(const std::vector<std::string>& args, const fs::path& logFolder,
-                 const std::map<std::string, std::string>& environment = {}) {
+                 const std::map<std::string, std::string>& environment = {},
+                 const std::vector<std::string>& launcher = {}) {
         static int count = 0;
         const std::string stem = "watch-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
         outPath_ = logFolder / (stem + ".out");
         errPath_ = logFolder / (stem + ".err");
 
-        std::vector<std::string> words{MORVASKET_WATCH_PROGRAM};
+        std::vector<std::string> words = launcher;
+        words.push_back(MORVASKET_WATCH_PROGRAM);
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& word : words) {
@@ -139,6 +143,9 @@ public:
             const auto equals = text.find('=');
             merged[text.substr(0, equals)] = equals == std::string::npos ? "" : text.substr(equals + 1);
         }
+        merged["XDG_STATE_HOME"] = (logFolder / "state").string();
+        merged["DISPLAY"] = "";
+        merged["WAYLAND_DISPLAY"] = "";
         for (const auto& [name, value] : environment) {
             merged[name] = value;
         }
@@ -157,10 +164,10 @@ public:
         ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         ::posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int error = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+        const int error = ::posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
         ::posix_spawn_file_actions_destroy(&actions);
         if (error != 0) {
-            throw std::runtime_error("cannot start " + std::string(MORVASKET_WATCH_PROGRAM));
+            throw std::runtime_error("cannot start " + words.front());
         }
     }
 
@@ -185,6 +192,9 @@ public:
     }
 
     void Signal(int signal) const { ::kill(pid_, signal); }
+    pid_t Id() const { return pid_; }
+
+    pid_t Pid() const { return pid_; }
 
     // The exit status (128 + N for signal N), or nothing while it still runs.
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout = 20s) {

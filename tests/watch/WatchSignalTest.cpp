@@ -44,7 +44,7 @@ TEST(WatchSignals, SigtermWhileWatchingEndsAtOnceAndTouchesNothing) {
     EXPECT_EQ(watcher.WaitForExit(2s), 0);
     EXPECT_EQ(Names(saves.Path()), std::vector<std::string>{"other.GM1"});
     EXPECT_EQ(watcher.Out(), "");
-    EXPECT_EQ(watcher.Err(), "");
+    EXPECT_EQ(watcher.Err(), "morvasket-watch: capture ended: stopped by SIGTERM\n");
 }
 
 // The game's part: writes each save whole once the one before was taken.

@@ -50,7 +50,7 @@ TEST_F(WatchWrapper, TakesTheSavesOfTheGameAndEndsWithItsStatus) {
     const std::string out = watcher.Out();
     EXPECT_LT(out.find("  Game 325 [1].GM1\n"), out.find("  Game 314.GM1\n"));
     EXPECT_LT(out.find("  Game 314.GM1\n"), out.find("  Game 116.GM1\n"));
-    EXPECT_EQ(watcher.Err(), "");
+    EXPECT_EQ(watcher.Err(), "morvasket-watch: capture ended: the game ended with status 7\n");
 }
 
 // A capture that fails does not end the wrapper while the game runs: capture
@@ -66,7 +66,8 @@ TEST_F(WatchWrapper, AFailedCaptureIsReportedAndCaptureGoesOn) {
                                                   {"Morvasket unstored save 1.GM1", truncated}}));
     const std::string folder = saves.Path().string() + "/";
     EXPECT_EQ(watcher.Err(), "morvasket-watch: Cannot unpack \"" + folder + "temp.gz\": unexpected end of file\n"
-                             "morvasket-watch: Cannot open file \"" + folder + "temp.gm\". No such file or directory.\n");
+                             "morvasket-watch: Cannot open file \"" + folder + "temp.gm\". No such file or directory.\n"
+                             "morvasket-watch: capture ended: the game ended with status 0\n");
 }
 
 TEST_F(WatchWrapper, AGameThatWritesNothingEndsTheWrapperAtOnceWithItsStatus) {
@@ -91,7 +92,8 @@ TEST_F(WatchWrapper, AGameThatCannotBeStartedGivesTheShellsStatus) {
     for (const auto& c : cases) {
         WatchProcess watcher(Wrapper({c.command}), logs.Path());
         EXPECT_EQ(watcher.WaitForExit(), c.status);
-        EXPECT_EQ(watcher.Err(), "morvasket-watch: Cannot start the game \"" + c.command + "\": " + c.cause + "\n");
+        EXPECT_EQ(watcher.Err(), "morvasket-watch: Cannot start the game \"" + c.command + "\": " + c.cause + "\n"
+                                 "morvasket-watch: capture ended: the game could not be started\n");
     }
 }
 

@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/posix/PosixErrors.h"
@@ -29,7 +30,7 @@ private:
 
 }  // namespace
 
-GameProcess::GameProcess(const std::vector<std::string>& command) {
+GameProcess::GameProcess(const std::vector<std::string>& command, const std::vector<int>& keptIgnored) {
     if (command.empty()) {
         throw GameStartError("no game command", 127);
     }
@@ -40,14 +41,17 @@ GameProcess::GameProcess(const std::vector<std::string>& command) {
     argv.push_back(nullptr);
 
     // The game starts with every signal unblocked and at its default action,
-    // whatever the watcher inherited or set up for itself.
+    // whatever the watcher set up for itself; a signal ignored when the
+    // watcher started is left ignored, as nohup promises the game too.
     SpawnAttributes attributes;
     sigset_t none;
     sigemptyset(&none);
     sigset_t defaults;
     sigemptyset(&defaults);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGPIPE}) {
-        sigaddset(&defaults, signal);
+        if (std::find(keptIgnored.begin(), keptIgnored.end(), signal) == keptIgnored.end()) {
+            sigaddset(&defaults, signal);
+        }
     }
     ::posix_spawnattr_setsigmask(attributes.get(), &none);
     ::posix_spawnattr_setsigdefault(attributes.get(), &defaults);
@@ -80,6 +84,12 @@ std::optional<int> GameProcess::Ended() {
         status_ = 1;
     }
     return status_;
+}
+
+void GameProcess::NoteEnded(pid_t pid, int status) {
+    if (pid == pid_ && !status_) {
+        status_ = status;
+    }
 }
 
 void GameProcess::Signal(int signal) const {

@@ -1,6 +1,7 @@
 // The game started by the launch wrapper: a child process of the watcher,
 // started with the watcher's own standard streams, working folder and
-// environment, and with default signal handling.
+// environment, and with default signal handling except for the signals that
+// were ignored when the watcher started, which stay ignored (nohup's promise).
 #pragma once
 
 #include <sys/types.h>
@@ -25,9 +26,10 @@ private:
 
 class GameProcess {
 public:
-    // Starts `command` (its first word looked up on the PATH). Throws
-    // GameStartError: status 127 when it is not found, 126 when it cannot run.
-    explicit GameProcess(const std::vector<std::string>& command);
+    // Starts `command` (its first word looked up on the PATH), with the
+    // signals of `keptIgnored` left ignored. Throws GameStartError: status 127
+    // when it is not found, 126 when it cannot run.
+    explicit GameProcess(const std::vector<std::string>& command, const std::vector<int>& keptIgnored = {});
     // The game goes on running if the watcher ends first.
     ~GameProcess() = default;
     GameProcess(const GameProcess&) = delete;
@@ -36,6 +38,9 @@ public:
     // The game's exit status once it has ended, in the shell's form (128 + N
     // when signal N ended it); nothing while it runs.
     std::optional<int> Ended();
+
+    // Takes the game's status when a wait on any child reaped it.
+    void NoteEnded(pid_t pid, int status);
 
     // Passes a signal on to the game while it runs.
     void Signal(int signal) const;

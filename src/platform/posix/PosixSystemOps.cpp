@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/posix/OpenWriters.h"
 #include "platform/posix/PosixErrors.h"
 #include "platform/posix/UniqueFd.h"
 
@@ -95,6 +96,9 @@ FileOpResult PosixSystemOps::RemoveFile(const std::string& path) {
 }
 
 FileOpResult PosixSystemOps::RenameFile(const std::string& from, const std::string& to) {
+    if (FileOpResult writing = CheckClosedForWriting(from); !writing.Succeeded()) {
+        return writing;
+    }
     NoReplaceMethod method = first_;
     if (method == NoReplaceMethod::KernelFlag) {
         if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
@@ -161,6 +165,17 @@ std::optional<FileRecord> PosixSystemOps::RecordOf(const std::string& path) {
     record.device = static_cast<std::uint64_t>(info.st_dev);
     record.fileNumber = static_cast<std::uint64_t>(info.st_ino);
     return record;
+}
+
+FileOpResult PosixSystemOps::CheckClosedForWriting(const std::string& path) {
+    const auto writer = ProcessWritingTo(path);
+    if (!writer) {
+        return Done();
+    }
+    FileOpResult result;
+    result.outcome = FileOpResult::Outcome::InUse;
+    result.systemText = "Process " + ProcessNumberAndName(*writer) + " has it open for writing";
+    return result;
 }
 
 // Linux flushes a file through any descriptor of it, one opened for reading

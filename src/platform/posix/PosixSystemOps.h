@@ -1,5 +1,5 @@
 // The capture cycle's system operations over the Linux file calls: a rename
-// that never replaces a file, a replacing rename whose new name is on the disk
+// that never replaces a file nor takes one that a process still writes, a replacing rename whose new name is on the disk
 // when it returns, a file's record and its flush, and a clock for the cycle's
 // time limits. Scripts are not
 // run here: the watcher unpacks in its own process.
@@ -34,6 +34,11 @@ public:
     std::optional<FileRecord> RecordOf(const std::string& path) override;
     // fsync of the file, opened for reading.
     FileOpResult FlushFile(const std::string& path) override;
+
+    // InUse while a process (this one too) has the file open for writing,
+    // found through /proc. RenameFile asks it first: Linux renames a file
+    // that is being written, and the writer then goes on writing the new name.
+    FileOpResult CheckClosedForWriting(const std::string& path) override;
 
     // Asked before capture starts: the folder, and Linux's limits in bytes.
     bool FolderExists(const std::string& path) override;

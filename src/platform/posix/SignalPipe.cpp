@@ -25,7 +25,7 @@ extern "C" void NoteSignal(int signal) {
 
 }  // namespace
 
-SignalPipe::SignalPipe(std::initializer_list<int> signals) {
+SignalPipe::SignalPipe(const std::vector<int>& signals) {
     if (g_writeEnd != -1) {
         throw std::logic_error("only one SignalPipe at a time");
     }
@@ -76,6 +76,11 @@ std::vector<int> SignalPipe::Take() {
         signals.insert(signals.end(), numbers, numbers + got);
     }
     return signals;
+}
+
+bool SignalIgnored(int signal) {
+    struct sigaction current {};
+    return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
 }  // namespace morvasket::posix

@@ -4,8 +4,8 @@
 // own choosing. One SignalPipe at a time; the old handlers come back when it goes.
 #pragma once
 
-#include <initializer_list>
 #include <signal.h>
+
 #include <vector>
 
 #include "platform/posix/UniqueFd.h"
@@ -14,7 +14,7 @@ namespace morvasket::posix {
 
 class SignalPipe {
 public:
-    explicit SignalPipe(std::initializer_list<int> signals);
+    explicit SignalPipe(const std::vector<int>& signals);
     ~SignalPipe();
     SignalPipe(const SignalPipe&) = delete;
     SignalPipe& operator=(const SignalPipe&) = delete;
@@ -30,5 +30,9 @@ private:
     UniqueFd writeEnd_;
     std::vector<std::pair<int, struct sigaction>> previous_;
 };
+
+// True when `signal` is ignored now (SIG_IGN), as nohup leaves SIGHUP for the
+// program it starts.
+bool SignalIgnored(int signal);
 
 }  // namespace morvasket::posix

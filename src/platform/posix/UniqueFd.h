@@ -43,8 +43,10 @@ private:
 
 namespace detail {
 inline void CloseFd(int fd) { ::close(fd); }
+inline void CloseDir(DIR* stream) { ::closedir(stream); }
 }  // namespace detail
 
 using UniqueFd = UniqueResource<int, detail::CloseFd, -1>;
+using UniqueDir = UniqueResource<DIR*, detail::CloseDir, nullptr>;
 
 }  // namespace morvasket::posix

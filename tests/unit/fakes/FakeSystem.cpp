@@ -94,6 +94,20 @@ std::vector<std::string> FakeSystem::FileNamesIn(const std::string& folder) cons
 
 void FakeSystem::HoldOpen(const std::string& path, int times) { heldOpen_[Key(path)] = times; }
 
+void FakeSystem::WriteOn(const std::string& path, int times) { writers_[Key(path)] = times; }
+
+FileOpResult FakeSystem::CheckClosedForWriting(const std::string& path) {
+    Log("writers: " + path);
+    const auto it = writers_.find(Key(Seen(path)));
+    if (it == writers_.end() || it->second == 0) {
+        return {};
+    }
+    if (it->second > 0) {
+        --it->second;
+    }
+    return Fail(FileOpResult::Outcome::InUse, kWriterText);
+}
+
 bool FakeSystem::TakeHeldOpen(const std::string& path) {
     const auto it = heldOpen_.find(Key(path));
     if (it == heldOpen_.end() || it->second == 0) {
@@ -277,6 +291,11 @@ void FakeSystem::Move(const std::string& from, const std::string& to) {
     files_.erase(Key(from));
     file.path = to;
     files_[Key(to)] = file;
+    // A writer's descriptor follows the file, whatever its name.
+    if (const auto writer = writers_.find(Key(from)); writer != writers_.end()) {
+        writers_[Key(to)] = writer->second;
+        writers_.erase(Key(from));
+    }
 }
 
 FileOpResult FakeSystem::CopyReplacing(const std::string& givenFrom, const std::string& givenTo) {

@@ -47,6 +47,12 @@ public:
     // over it or opening it fails as in use the next `times` times (-1: for good).
     void HoldOpen(const std::string& path, int times = -1);
 
+    // Another process writes the file (and goes on writing it under a new
+    // name after a rename): it is open for writing at the next `times`
+    // questions, or at every one when `times` is negative.
+    void WriteOn(const std::string& path, int times = -1);
+    static constexpr const char* kWriterText = "Process 4242 (heroes3.exe) has it open for writing";
+
     // How the script ends once started: it writes "temp.gm" from "temp.gz"
     // through `unpack` and deletes itself; deletes itself without writing
     // anything; writes "temp.gm" and ends, but its delete of itself fails; or
@@ -138,6 +144,8 @@ public:
     // the file is held open, and with the text of `flushFailures` for its path.
     std::optional<FileRecord> RecordOf(const std::string& path) override;
     FileOpResult FlushFile(const std::string& path) override;
+    // Logged as "writers: PATH".
+    FileOpResult CheckClosedForWriting(const std::string& path) override;
     std::map<std::string, std::string> flushFailures;
 
 private:
@@ -165,6 +173,7 @@ private:
     std::map<std::string, File> files_;
     std::set<std::string> folders_;
     std::map<std::string, int> heldOpen_;
+    std::map<std::string, int> writers_;
     std::uint64_t writes_ = 0;
     std::uint64_t filesMade_ = 0;
 

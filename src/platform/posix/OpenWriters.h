@@ -1,0 +1,35 @@
+// Which processes hold a file open, found through /proc: each process's
+// descriptor links, and the access mode and locks that its fdinfo shows.
+// Linux lets a file be renamed while a program writes it, so the watcher asks
+// here before it takes a save, and waits while the game still writes it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace morvasket::posix {
+
+// Calls `visit` with the process and descriptor of each open descriptor (of
+// any process this user may look into, this one included) that refers to the
+// file or folder of that device and inode, until `visit` returns true.
+// Processes that end meanwhile, or that /proc does not show, are passed over.
+void ForEachDescriptorOf(dev_t device, ino_t inode, const std::function<bool(pid_t, int)>& visit);
+
+// The text of /proc/PID/fdinfo/FD; empty when it cannot be read.
+std::string DescriptorInfo(pid_t process, int descriptor);
+
+// True when fdinfo's "flags:" show the descriptor open for writing (O_WRONLY or O_RDWR).
+bool InfoShowsWriting(const std::string& fdinfo);
+
+// A process that holds the file at `path` open for writing; nothing when none
+// does, or no file is there.
+std::optional<pid_t> ProcessWritingTo(const std::string& path);
+
+// "1234 (name)", the process's number and its own name (/proc/PID/comm);
+// "1234" alone when the name cannot be read.
+std::string ProcessNumberAndName(pid_t process);
+
+}  // namespace morvasket::posix

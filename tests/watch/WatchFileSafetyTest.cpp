@@ -1,0 +1,172 @@
+// Saves the game is still writing, and one watcher per folder: a save written
+// in pieces, one left empty a while, one rewritten in place while a capture
+// runs, each stored whole and once; a second watcher of the folder refused,
+// and as a launch wrapper still starting the game.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "WatchProcess.h"
+
+namespace morvasket::watchtest {
+namespace {
+
+// Writes like a program: opens with truncation, leaves the file empty for
+// `emptyFor`, then writes `data` in `pieces` with `pause` between them, and
+// closes. Pauses longer than the capture period leave the file unchanged for
+// a whole period while it is still open.
+void WriteLikeTheGame(const fs::path& path, const std::string& data, int pieces, std::chrono::milliseconds pause,
+                      std::chrono::milliseconds emptyFor = 0ms) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    std::this_thread::sleep_for(emptyFor);
+    const std::size_t piece = data.size() / static_cast<std::size_t>(pieces) + 1;
+    for (std::size_t at = 0; at < data.size(); at += piece) {
+        if (at > 0) {
+            std::this_thread::sleep_for(pause);
+        }
+        const std::string part = data.substr(at, piece);
+        ASSERT_EQ(::write(fd, part.data(), part.size()), static_cast<ssize_t>(part.size()));
+    }
+    ::close(fd);
+}
+
+std::string UsageLines() {
+    return "Usage: morvasket-watch [OPTION]... SAVE_FILE [-- GAME_COMMAND [ARG]...]\n"
+           "       morvasket-watch --find [FOLDER]...\n"
+           "Try 'morvasket-watch --help' for more information.\n";
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+class WatchFileSafety : public ::testing::Test {
+protected:
+    TempFolder saves;
+    TempFolder logs;
+    fs::path Source() const { return saves / "AUTOSAVE.GM1"; }
+};
+
+TEST_F(WatchFileSafety, ASaveIsTakenOnlyOnceTheGameHasClosedIt) {
+    const std::string first = ReadFile(RealSave("podolinskye_782.GM1"));
+    const std::string second = ReadFile(RealSave("justguest_hotseat2.GM2"));
+    const std::string overwritten = ReadFile(RealSave("codingdawn_AUTOSAVE.GM1"));
+    const std::string rewrite = ReadFile(RealSave("podolinskye_NEWGAME1.GM2"));
+    // The pause inside each capture lets the rewrite below begin while a capture runs.
+    WatchProcess watcher({kTestPeriod, "--tick-delay-ms=1000", "--verbose", "--prefix", "Game", Source().string()},
+                         logs.Path());
+
+    // In pieces, each pause longer than the period.
+    WriteLikeTheGame(Source(), first, 5, 500ms);
+    ASSERT_TRUE(watcher.WaitForOut("  Game 325 [1].GM1\n")) << watcher.Err();
+
+    // Left empty for several periods first.
+    WriteLikeTheGame(Source(), second, 3, 400ms, 1000ms);
+    ASSERT_TRUE(watcher.WaitForOut("  Game 314.GM1\n")) << watcher.Err();
+
+    // Written whole, then rewritten in place once the capture of it runs: the
+    // game's new save replaces the old one, and the new one is what is taken.
+    const std::size_t capturesBefore = Occurrences(watcher.Err(), "unpacking...");
+    PutWhole(Source(), overwritten, logs.Path());
+    ASSERT_TRUE(WaitUntil([&] { return Occurrences(watcher.Err(), "unpacking...") > capturesBefore; }, 20s))
+        << watcher.Err();
+    WriteLikeTheGame(Source(), rewrite, 4, 400ms);
+    ASSERT_TRUE(watcher.WaitForOut("  Game 144 [2].GM1\n")) << watcher.Err();
+
+    watcher.Signal(SIGTERM);
+    ASSERT_EQ(watcher.WaitForExit(), 0) << watcher.Err();
+    EXPECT_EQ(Contents(saves.Path()), (std::map<std::string, std::string>{{"Game 325 [1].GM1", first},
+                                                                          {"Game 314.GM1", second},
+                                                                          {"Game 144 [2].GM1", rewrite}}));
+    const std::string out = watcher.Out();
+    for (const char* name : {"  Game 325 [1].GM1\n", "  Game 314.GM1\n", "  Game 144 [2].GM1\n"}) {
+        EXPECT_EQ(Occurrences(out, name), 1u) << name << out;
+    }
+    EXPECT_EQ(Occurrences(out, "\n"), 3u) << out;
+    EXPECT_EQ(watcher.Err().find("Cannot"), std::string::npos) << watcher.Err();
+}
+
+// The second watcher of a folder is told who watches it. Alone it ends with
+// status 2; as a wrapper it starts the game without capture, and the first
+// watcher takes every save the game writes, each once, under its own name.
+TEST_F(WatchFileSafety, OneWatcherPerFolder) {
+    WatchProcess first({kTestPeriod, "--verbose", "--prefix", "Game", Source().string()}, logs.Path());
+    ASSERT_TRUE(first.WaitForErr("watching \"")) << first.Err();
+    const std::string refusal = "morvasket-watch: the folder \"" + saves.Path().string() +
+                                "\" is watched already by process " + std::to_string(first.Pid()) +
+                                " (morvasket-watch)\n";
+
+    // Another save file of the same folder counts too.
+    WatchProcess alone({kTestPeriod, (saves / "OTHER.GM2").string()}, logs.Path());
+    EXPECT_EQ(alone.WaitForExit(), 2) << alone.Err();
+    EXPECT_EQ(alone.Err(), refusal + "morvasket-watch: capture ended: capture could not start\n");
+
+    const std::vector<fs::path> files{RealSave("podolinskye_782.GM1"), RealSave("justguest_hotseat2.GM2"),
+                                      RealSave("codingdawn_AUTOSAVE.GM1"), RealSave("podolinskye_NEWGAME1.GM2"),
+                                      RealSave("podolinskye_rt.GM1")};
+    // The stand-in game writes each save whole and waits until it was taken.
+    std::string script = "set -e\n";
+    for (const auto& file : files) {
+        script += "cp \"" + file.string() + "\" \"$1.part\"\nmv \"$1.part\" \"$2\"\n"
+                  "while [ -e \"$2\" ]; do sleep 0.05; done\n";
+    }
+    script += "exit 5\n";
+    WatchProcess wrapper({kTestPeriod, "--prefix", "Game", Source().string(), "--", "sh", "-c", script, "stand-in",
+                          (logs / "save").string(), Source().string()},
+                         logs.Path());
+    ASSERT_EQ(wrapper.WaitForExit(60s), 5) << wrapper.Err();
+    EXPECT_EQ(wrapper.Err(), refusal + "morvasket-watch: starting the game without capture\n"
+                                       "morvasket-watch: capture ended: the game ended with status 5\n");
+    EXPECT_EQ(wrapper.Out(), "");
+
+    first.Signal(SIGTERM);
+    ASSERT_EQ(first.WaitForExit(), 0) << first.Err();
+    const std::map<std::string, std::string> expected{
+        {"Game 325 [1].GM1", ReadFile(files[0])}, {"Game 314.GM1", ReadFile(files[1])},
+        {"Game 116.GM1", ReadFile(files[2])},     {"Game 144 [2].GM1", ReadFile(files[3])},
+        {"Game 213 [3].GM1", ReadFile(files[4])}};
+    EXPECT_EQ(Contents(saves.Path()), expected);
+    EXPECT_EQ(Occurrences(first.Out(), "\n"), expected.size()) << first.Out();
+
+    // Once the first watcher has ended, the folder is free again.
+    WatchProcess next({kTestPeriod, "--prefix", "Game", Source().string(), "--", "sh", "-c", "exit 4"}, logs.Path());
+    EXPECT_EQ(next.WaitForExit(), 4) << next.Err();
+    EXPECT_EQ(next.Err(), "morvasket-watch: capture ended: the game ended with status 4\n");
+}
+
+// A wrapper never keeps the player from the game: a command line it cannot
+// use is told, and the game starts all the same and gives the status.
+TEST_F(WatchFileSafety, AWrapperWithABadCommandLineStillStartsTheGame) {
+    const fs::path started = logs / "game-started";
+    const std::vector<std::string> game{"--", "sh", "-c", "touch \"$1\"; exit 3", "game", started.string()};
+    const struct {
+        std::vector<std::string> args;
+        std::string firstLine;
+    } cases[] = {
+        {{"--frobnicate", Source().string()}, "morvasket-watch: unrecognized option '--frobnicate'\n"},
+        {{(saves / "no such folder" / "AUTOSAVE.GM1").string()},
+         "morvasket-watch: the folder of SAVE_FILE does not exist: '" + (saves / "no such folder").string() + "'\n"},
+    };
+    for (const auto& c : cases) {
+        fs::remove(started);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), game.begin(), game.end());
+        WatchProcess wrapper(args, logs.Path());
+        EXPECT_EQ(wrapper.WaitForExit(), 3) << wrapper.Err();
+        EXPECT_TRUE(fs::exists(started)) << c.firstLine;
+        EXPECT_EQ(wrapper.Err(), c.firstLine + UsageLines() + "morvasket-watch: starting the game without capture\n" +
+                                     "morvasket-watch: capture ended: the game ended with status 3\n");
+    }
+    EXPECT_TRUE(Names(saves.Path()).empty());
+}
+
+}  // namespace
+}  // namespace morvasket::watchtest
