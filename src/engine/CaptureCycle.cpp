@@ -308,9 +308,9 @@ void CaptureCycle::WaitUntilWritten(const std::string& packed) {
             return;
         }
         if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
-            throw CaptureError("Cannot unpack " + Quoted(packed) + ": another process still writes it after " +
-                               Seconds(CaptureLimits::kBusyFileMs) + ". " + TrimSystemText(result.systemText) +
-                               ". The save stays in " + Quoted(packed) + ".");
+            throw CaptureError(FormatText(TextId::UnpackStillWritten,
+                                          {packed, std::to_string(CaptureLimits::kBusyFileMs / 1000),
+                                           TrimSystemText(result.systemText)}));
         }
         BetweenTries();
     }

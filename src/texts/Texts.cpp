@@ -68,6 +68,15 @@ void UseLanguage(Language language, std::string (*toShown)(std::string_view utf8
 
 Language LanguageInUse() { return TextsInUse().language; }
 
+Language LanguageOfLocale(const char* lcAll, const char* lcMessages, const char* lang) {
+    for (const char* setting : {lcAll, lcMessages, lang}) {
+        if (setting != nullptr && *setting != '\0') {
+            return std::string_view(setting).starts_with("ru") ? Language::Russian : Language::English;
+        }
+    }
+    return Language::English;
+}
+
 const std::string& Text(TextId id) noexcept {
     const auto index = static_cast<std::size_t>(id);
     return TextsInUse().table[index < kTextCount ? index : 0];

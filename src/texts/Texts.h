@@ -26,6 +26,11 @@ void UseLanguage(Language language, std::string (*toShown)(std::string_view utf8
 
 Language LanguageInUse();
 
+// The language of a POSIX locale's messages: that of the first of LC_ALL,
+// LC_MESSAGES and LANG that is set and not empty; Russian where it starts
+// with "ru", English otherwise.
+Language LanguageOfLocale(const char* lcAll, const char* lcMessages, const char* lang);
+
 // The entry of `id` in the table in use. Never throws: the error report uses
 // it while it handles an error.
 const std::string& Text(TextId id) noexcept;
