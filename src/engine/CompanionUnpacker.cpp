@@ -102,7 +102,8 @@ void CompanionUnpacker::WaitForScript(const std::string& scriptFolder) {
 std::string CompanionUnpacker::SaveStaysMessage(TextId bare, TextId saveStays, const std::string& folder,
                                                 const std::string& script, const std::string& cause) {
     const std::string packed = folder + kPackedWorkName;
-    return system_.FileExists(packed) ? FormatText(saveStays, {script, cause, packed}) : FormatText(bare, {script, cause});
+    return system_.FileExists(packed) ? FormatText(saveStays, {script, cause, packed})
+                                      : FormatText(bare, {script, cause});
 }
 
 }  // namespace morvasket

@@ -91,7 +91,8 @@ TForm1::TForm1(Application& application)
       openDialog_(codePage_) {
     RegisterForm1Class(application.Instance(), application.Icon(), application.SmallIcon(), BoundWindowProc<TForm1>);
     // Owned by the application window: the taskbar button is the application's.
-    window_.reset(::CreateWindowExA(kForm1ExStyle, kForm1Class, morvasket::Text(TextId::Form1Caption).c_str(), kForm1Style, kForm1Left, kForm1Top,
+    const std::string& caption = morvasket::Text(TextId::Form1Caption);
+    window_.reset(::CreateWindowExA(kForm1ExStyle, kForm1Class, caption.c_str(), kForm1Style, kForm1Left, kForm1Top,
                                     kForm1ClientWidth, kForm1ClientHeight, application.Handle(), nullptr,
                                     application.Instance(), this));
     if (!window_) {

@@ -35,8 +35,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         // new taskbar, after which the tray icon must be added again, nor a
         // second start of the program by the player.
         RunGuarded([&] {
-            LetMessageThrough(Form1.Handle(), ::RegisterWindowMessageA("TaskbarCreated"), TextId::TaskbarMessageBlocked);
-            LetMessageThrough(application.Handle(), application.ShowRequestMessage(), TextId::SecondStartMessageBlocked);
+            LetMessageThrough(Form1.Handle(), ::RegisterWindowMessageA("TaskbarCreated"),
+                              TextId::TaskbarMessageBlocked);
+            LetMessageThrough(application.Handle(), application.ShowRequestMessage(),
+                              TextId::SecondStartMessageBlocked);
         });
         Form1.OnCreate();
         // The companions lie beside the program: a folder whose name the code

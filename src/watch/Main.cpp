@@ -24,7 +24,8 @@ constexpr int kUsageStatus = 2;
 // command line got that far.
 int UsageFailure(const std::string& message, const std::string& logPath) {
     std::fprintf(stderr, "%s\n%s", FormatText(TextId::WatchMessageLine, {message}).c_str(), UsageText().c_str());
-    WatchLog(ChosenLogPath(logPath), logPath.empty(), stderr).Write(FormatText(TextId::WatchCommandLineRefused, {message}));
+    WatchLog(ChosenLogPath(logPath), logPath.empty(), stderr)
+        .Write(FormatText(TextId::WatchCommandLineRefused, {message}));
     return kUsageStatus;
 }
 
@@ -97,7 +98,8 @@ int main(int argc, char** argv) {
     try {
         return morvasket::watch::Run(argc, argv);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s\n", morvasket::FormatText(morvasket::TextId::WatchMessageLine, {error.what()}).c_str());
+        const std::string line = morvasket::FormatText(morvasket::TextId::WatchMessageLine, {error.what()});
+        std::fprintf(stderr, "%s\n", line.c_str());
         return 1;
     }
 }

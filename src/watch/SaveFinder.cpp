@@ -393,8 +393,8 @@ int RunFind(const WatchOptions& options, std::FILE* out, std::FILE* err) {
     WalkObserver observer;
     if (options.verbose) {
         observer.skipped = [err](const fs::path& folder, const std::error_code& error) {
-            std::fprintf(err, "%s\n",
-                         MessageLine(FormatText(TextId::WatchSkippedFolder, {folder.string(), error.message()})).c_str());
+            const std::string text = FormatText(TextId::WatchSkippedFolder, {folder.string(), error.message()});
+            std::fprintf(err, "%s\n", MessageLine(text).c_str());
         };
     }
     const std::vector<FoundSave> saves = FindSaves(places, observer);

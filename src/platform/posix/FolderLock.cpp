@@ -70,7 +70,8 @@ FolderLock::FolderLock(const std::string& folder) {
         struct stat info {};
         if (::fstat(fd.get(), &info) == 0) {
             if (const auto holder = FolderLockHolder(info.st_dev, info.st_ino)) {
-                throw FolderLockError(FormatText(TextId::WatchFolderWatchedBy, {folder, ProcessNumberAndName(*holder)}));
+                throw FolderLockError(
+                    FormatText(TextId::WatchFolderWatchedBy, {folder, ProcessNumberAndName(*holder)}));
             }
         }
     }

@@ -56,7 +56,8 @@ std::unique_ptr<ReadOnlyFile> PosixFileOpener::OpenExclusive(const std::string& 
         throw FileOpenError(path, SystemErrorText(errno));
     }
     if (!S_ISREG(info.st_mode)) {
-        throw FileOpenError(path, S_ISDIR(info.st_mode) ? SystemErrorText(EISDIR) : Text(TextId::WatchCauseNotRegularFile));
+        throw FileOpenError(path, S_ISDIR(info.st_mode) ? SystemErrorText(EISDIR)
+                                                        : Text(TextId::WatchCauseNotRegularFile));
     }
     while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) {
