@@ -14,13 +14,10 @@
 #include "platform/Errors.h"
 #include "platform/PathText.h"
 #include "platform/SystemOps.h"
+#include "texts/Texts.h"
 
 namespace morvasket {
 namespace {
-
-constexpr const char* kWaitingText = "waiting for 5 sec...  ";
-constexpr const char* kUnpackingText = "unpacking...  ";
-constexpr const char* kSavingText = "result saving...  ";
 
 // More set-aside saves than anyone keeps in one folder; past it the names are taken.
 constexpr unsigned kMaxUnstoredNumber = 9999;
@@ -116,7 +113,7 @@ void CaptureCycle::StartClick() {
         RefuseCaptureThatWouldHalt(frontEnd_, system_, unpacker_, codePage_);
     }
     frontEnd_.SwitchCaptureTimer(on);
-    frontEnd_.SetStartCaption(on ? "Stop" : "Start");
+    frontEnd_.SetStartCaption(Text(on ? TextId::StopButton : TextId::StartButton));
     savePending_ = false;
 }
 
@@ -176,7 +173,7 @@ void CaptureCycle::Detect() {
     snapshot_ = Snapshot{sourcePath, frontEnd_.PrefixText(), frontEnd_.UnpackSavesChecked(), *record};
     savePending_ = true;
     frontEnd_.EnableStart(false);
-    frontEnd_.SetStatusText(kWaitingText);
+    frontEnd_.SetStatusText(Text(TextId::StatusWaiting));
 }
 
 // The game may still be writing the file, or may have written it anew: a
@@ -204,7 +201,7 @@ void CaptureCycle::Process() {
     // The timer goes off before any event can run, so no second tick starts inside this one.
     frontEnd_.SwitchCaptureTimer(false);
     const SourceChoiceLock sourceChoice(frontEnd_);
-    frontEnd_.SetStatusText(kUnpackingText);
+    frontEnd_.SetStatusText(Text(TextId::StatusUnpacking));
     frontEnd_.ProcessPendingEvents();
 
     unpacker_.Prepare();
@@ -216,9 +213,7 @@ void CaptureCycle::Process() {
     // A source that bears a work name would be moved over, unpacked into or
     // deleted as one of the work files of its own folder.
     if (IsWorkFileName(sourcePath.substr(saveFolder.size()))) {
-        throw CaptureError("The source file " + Quoted(sourcePath) +
-                           " has the name of a work file of the capture and is left untouched. "
-                           "Choose a save file of another name");
+        throw CaptureError(FormatText(TextId::SourceIsWorkFile, {sourcePath}));
     }
 
     ClearWorkFiles(saveFolder, extension);
@@ -240,7 +235,7 @@ void CaptureCycle::Process() {
     BusyFileOpener unpackedSave(files_, system_, [this] { BetweenTries(); });
     const std::string nameCore = ScanUnpackedSave(saveFolder + kUnpackedWorkName, extension, unpackedSave, frontEnd_);
 
-    frontEnd_.SetStatusText(kSavingText);
+    frontEnd_.SetStatusText(Text(TextId::StatusSaving));
     frontEnd_.ProcessPendingEvents();
     const std::string archiveName = ComposeArchiveName(taken.prefix, nameCore);
     Store(saveFolder, archiveName, taken.unpackSaves);
@@ -298,9 +293,8 @@ bool CaptureCycle::MoveSourceAside(const std::string& sourcePath, const std::str
             return false;
         }
         if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
-            throw CaptureError("Cannot move the source file " + Quoted(sourcePath) + " to " + Quoted(packed) + ". " +
-                               TrimSystemText(result.systemText) + ". The save stays in " + Quoted(sourcePath) +
-                               ".");
+            throw CaptureError(
+                FormatText(TextId::MoveSourceFailed, {sourcePath, packed, TrimSystemText(result.systemText)}));
         }
         BetweenTries();
     }
@@ -314,9 +308,9 @@ void CaptureCycle::WaitUntilWritten(const std::string& packed) {
             return;
         }
         if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
-            throw CaptureError("Cannot unpack " + Quoted(packed) + ": another process still writes it after " +
-                               Seconds(CaptureLimits::kBusyFileMs) + ". " + TrimSystemText(result.systemText) +
-                               ". The save stays in " + Quoted(packed) + ".");
+            throw CaptureError(FormatText(TextId::UnpackStillWritten,
+                                          {packed, std::to_string(CaptureLimits::kBusyFileMs / 1000),
+                                           TrimSystemText(result.systemText)}));
         }
         BetweenTries();
     }
@@ -386,13 +380,11 @@ void CaptureCycle::SetAside(const std::string& path, const std::string& saveFold
             continue;
         }
         if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
-            throw CaptureError("Cannot set aside the unstored save " + Quoted(path) + " as " + Quoted(target) + ". " +
-                               TrimSystemText(result.systemText));
+            throw CaptureError(FormatText(TextId::SetAsideFailed, {path, target, TrimSystemText(result.systemText)}));
         }
         system_.Pause(CaptureLimits::kWaitSliceMs);
     }
-    throw CaptureError("Cannot set aside the unstored save " + Quoted(path) + ": every name up to " + Quoted(target) +
-                       " is taken");
+    throw CaptureError(FormatText(TextId::SetAsideNamesTaken, {path, target}));
 }
 
 void CaptureCycle::RemoveWithin(const std::string& path, unsigned limitMs) {
@@ -401,9 +393,10 @@ void CaptureCycle::RemoveWithin(const std::string& path, unsigned limitMs) {
     for (bool first = true; system_.FileExists(path); first = false) {
         if (!first) {
             if (system_.MonotonicMs() >= deadline) {
-                throw CaptureError("Cannot delete " + Quoted(path) + ". " +
-                                   (lastFailure.empty() ? "It is still there after " + Seconds(limitMs)
-                                                        : TrimSystemText(lastFailure)));
+                throw CaptureError(
+                    lastFailure.empty()
+                        ? FormatText(TextId::DeleteStillThere, {path, std::to_string(limitMs / 1000)})
+                        : FormatText(TextId::DeleteFailed, {path, TrimSystemText(lastFailure)}));
             }
             system_.Pause(CaptureLimits::kWaitSliceMs);
         }
@@ -431,12 +424,11 @@ void CaptureCycle::Store(const std::string& saveFolder, const std::string& archi
     const std::string stored = saveFolder + (unpackSaves ? kUnpackedWorkName : kPackedWorkName);
     const std::string other = saveFolder + (unpackSaves ? kPackedWorkName : kUnpackedWorkName);
     const auto failure = [&](const std::string& cause) {
-        return CaptureError("Cannot store the save as " + Quoted(target) + ". " + TrimSystemText(cause) +
-                            ". The save stays in " + Quoted(stored) + ".");
+        return CaptureError(FormatText(TextId::StoreFailed, {target, TrimSystemText(cause), stored}));
     };
 
     if (IsWorkFileName(target.substr(FolderPart(target, codePage_).size()))) {
-        throw failure("That is the name of a work file of the capture");
+        throw CaptureError(FormatText(TextId::StoreOverWorkFile, {target, stored}));
     }
     FlushToDisk(stored, saveFolder + kPackedWorkName);
     // A copy that stays held open is left, and removed once the save is stored.
@@ -469,9 +461,8 @@ void CaptureCycle::FlushToDisk(const std::string& path, const std::string& saveS
             return;
         }
         if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
-            throw CaptureError("Cannot write the save " + Quoted(path) + " to the disk. " +
-                               TrimSystemText(result.systemText) + ". The save stays in " + Quoted(saveStaysIn) +
-                               ".");
+            throw CaptureError(
+                FormatText(TextId::WriteToDiskFailed, {path, TrimSystemText(result.systemText), saveStaysIn}));
         }
         BetweenTries();
     }

@@ -1,7 +1,5 @@
-// Bounds of the waits of a processing tick, and the texts that name them.
+// Bounds of the waits of a processing tick.
 #pragma once
-
-#include <string>
 
 namespace morvasket {
 
@@ -10,9 +8,5 @@ struct CaptureLimits {
     static constexpr unsigned kBusyFileMs = 5000;  // a work file or the target held open by another process
     static constexpr unsigned kWaitSliceMs = 25;   // one pass of a wait: events, then at most this long asleep
 };
-
-inline std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-inline std::string Seconds(unsigned milliseconds) { return std::to_string(milliseconds / 1000) + " seconds"; }
 
 }  // namespace morvasket

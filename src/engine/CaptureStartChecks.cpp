@@ -9,11 +9,10 @@
 #include "engine/CaptureLimits.h"
 #include "engine/SaveScanner.h"
 #include "platform/PathText.h"
+#include "texts/Texts.h"
 
 namespace morvasket {
 namespace {
-
-constexpr const char* kAgain = ", then start the capture again.";
 
 // Characters no Windows file name can hold; the watcher's stored names must
 // be names the Windows program can use too.
@@ -33,43 +32,28 @@ bool HoldsForbiddenCharacter(const std::string& text, const CodePage& codePage) 
 }
 
 void RefuseNetworkFolder(const std::string& sourcePath) {
-    throw CaptureStartError("Cannot start capture: the save file " + Quoted(sourcePath) +
-                            " is in a network folder, where the unpack script cannot run. Choose a save file on a "
-                            "drive of this computer, or reach the network folder through a drive letter (Map network "
-                            "drive)" + kAgain);
+    throw CaptureStartError(FormatText(TextId::RefuseNetworkFolder, {sourcePath}));
 }
 
 void RefuseMissingFolder(const std::string& saveFolder) {
-    throw CaptureStartError("Cannot start capture: the folder " + Quoted(saveFolder) +
-                            " does not exist, so the game's save can never appear in it. Choose the save file again "
-                            "with Browse, in a folder whose path has only letters of Windows' \"Language for "
-                            "non-Unicode programs\" (Latin letters and digits always do)" + kAgain);
+    throw CaptureStartError(FormatText(TextId::RefuseMissingFolder, {saveFolder}));
 }
 
 void RefuseForbiddenCharacter(const std::string& prefix) {
-    throw CaptureStartError("Cannot start capture: the prefix " + Quoted(prefix) +
-                            " holds a character that file names cannot hold (\\ / : * ? \" < > | or a control "
-                            "character). Type a prefix without it" + kAgain);
+    throw CaptureStartError(FormatText(TextId::RefuseForbiddenCharacter, {prefix}));
 }
 
 void RefuseLongPrefix(const std::string& prefix, std::size_t length, std::size_t room, const std::string& folder) {
-    throw CaptureStartError("Cannot start capture: the prefix " + Quoted(prefix) + " has " + std::to_string(length) +
-                            " characters, but for saves in " + Quoted(folder) + " it can have at most " +
-                            std::to_string(room) +
-                            ", or a stored save's name could be longer than the system allows. Type a shorter "
-                            "prefix, or choose a save file in a folder with a shorter path" + kAgain);
+    throw CaptureStartError(
+        FormatText(TextId::RefuseLongPrefix, {prefix, std::to_string(length), folder, std::to_string(room)}));
 }
 
 void RefuseLongPath(const std::string& sourcePath) {
-    throw CaptureStartError("Cannot start capture: the path of the save file " + Quoted(sourcePath) +
-                            " is so long that a save stored beside it could have a longer name or path than the "
-                            "system allows. Choose a save file in a folder with a shorter path" + kAgain);
+    throw CaptureStartError(FormatText(TextId::RefuseLongPath, {sourcePath}));
 }
 
 void RefuseMissingFile(const std::string& path) {
-    throw CaptureStartError("Cannot start capture: " + Quoted(path) +
-                            " is missing. Morvasket unpacks the saves with its companions asc2exe.tmp and "
-                            "asc2bat.tmp, which must stay beside the program: put them back from the zip" + kAgain);
+    throw CaptureStartError(FormatText(TextId::RefuseMissingCompanion, {path}));
 }
 
 // The prefix's room: the stored save's name is the prefix, a blank and the

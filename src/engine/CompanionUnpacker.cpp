@@ -10,6 +10,7 @@
 #include "platform/PathText.h"
 #include "platform/SystemOps.h"
 #include "platform/VirtualStore.h"
+#include "texts/Texts.h"
 
 namespace morvasket {
 
@@ -42,8 +43,8 @@ void CompanionUnpacker::Unpack(const std::string& saveFolder) {
     const std::string script = scriptFolder + kScriptWorkName;
     const FileOpResult started = system_.RunScript(script, scriptFolder);
     if (!started.Succeeded()) {
-        throw CaptureError("Cannot start the unpack script " + Quoted(script) + ". " +
-                           TrimSystemText(started.systemText) + StaysIn(scriptFolder));
+        throw CaptureError(SaveStaysMessage(TextId::ScriptNotStarted, TextId::ScriptNotStartedSaveStays, scriptFolder,
+                                            script, TrimSystemText(started.systemText)));
     }
     WaitForScript(scriptFolder);
     // The companion refused the save: the scan would only find no "temp.gm".
@@ -90,17 +91,19 @@ void CompanionUnpacker::WaitForScript(const std::string& scriptFolder) {
         }
         if (system_.MonotonicMs() >= deadline) {
             system_.EndScript();
-            throw CaptureError("The unpack script " + Quoted(script) + " did not end within " +
-                               Seconds(CaptureLimits::kScriptMs) + StaysIn(scriptFolder));
+            throw CaptureError(SaveStaysMessage(TextId::ScriptDidNotEnd, TextId::ScriptDidNotEndSaveStays,
+                                                scriptFolder, script, std::to_string(CaptureLimits::kScriptMs / 1000)));
         }
         frontEnd_.ProcessPendingEvents();
         frontEnd_.WaitForEvents(CaptureLimits::kWaitSliceMs);
     }
 }
 
-std::string CompanionUnpacker::StaysIn(const std::string& folder) {
+std::string CompanionUnpacker::SaveStaysMessage(TextId bare, TextId saveStays, const std::string& folder,
+                                                const std::string& script, const std::string& cause) {
     const std::string packed = folder + kPackedWorkName;
-    return system_.FileExists(packed) ? ". The save stays in " + Quoted(packed) + "." : std::string();
+    return system_.FileExists(packed) ? FormatText(saveStays, {script, cause, packed})
+                                      : FormatText(bare, {script, cause});
 }
 
 }  // namespace morvasket

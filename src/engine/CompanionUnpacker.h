@@ -10,6 +10,7 @@
 #include "engine/SaveUnpacker.h"
 #include "platform/CaptureFrontEnd.h"
 #include "platform/CodePage.h"
+#include "texts/TextId.h"
 
 namespace morvasket {
 
@@ -38,8 +39,10 @@ private:
     // The script's own sign of its end is that "unpack.bat" is gone.
     void WaitForScript(const std::string& scriptFolder);
 
-    // ". The save stays in "<folder>temp.gz"." for an error message, when it does.
-    std::string StaysIn(const std::string& folder);
+    // The message `bare` of the script and the cause, or `saveStays`, which
+    // also says where the save stays, when "<folder>temp.gz" is there.
+    std::string SaveStaysMessage(TextId bare, TextId saveStays, const std::string& folder, const std::string& script,
+                                 const std::string& cause);
 
     CaptureFrontEnd& frontEnd_;
     SystemOps& system_;

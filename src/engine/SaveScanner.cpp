@@ -11,6 +11,7 @@
 #include "engine/EventPacer.h"
 #include "engine/GameDate.h"
 #include "engine/SaveStream.h"
+#include "texts/Texts.h"
 
 namespace morvasket {
 namespace {
@@ -75,7 +76,7 @@ bool ScanEnds(const SaveStream& stream, std::uint64_t windowStart) {
 MarkerFinds ScanForMarkers(SaveStream& stream, CaptureFrontEnd& frontEnd) {
     MarkerFinds finds;
     std::uint64_t windowStart = 0;
-    frontEnd.SetStatusText("searching for player...  ");
+    frontEnd.SetStatusText(Text(TextId::StatusSearchingPlayer));
     // Events run before a window only when their interval has passed, and
     // always right after a status text: a pump for each of the many windows
     // would cost far more than the scan itself.
@@ -100,7 +101,7 @@ MarkerFinds ScanForMarkers(SaveStream& stream, CaptureFrontEnd& frontEnd) {
                 ++finds.playerCount;
             }
             windowStart += kAdvanceAfterPlayer;
-            frontEnd.SetStatusText("searching for game date...  ");
+            frontEnd.SetStatusText(Text(TextId::StatusSearchingDate));
             events.RunNow();
         } else if (const auto j = FindDateMarker(view, windowStart, searchedEnd); j != std::string_view::npos) {
             const std::uint64_t marker = windowStart + j;

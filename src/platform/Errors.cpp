@@ -1,10 +1,12 @@
 // Message texts of the program's errors.
 #include "platform/Errors.h"
 
+#include "texts/Texts.h"
+
 namespace morvasket {
 
 FileOpenError::FileOpenError(const std::string& path, const std::string& systemText, bool inUse)
-    : Error("Cannot open file \"" + path + "\". " + TrimSystemText(systemText)), path_(path), inUse_(inUse) {}
+    : Error(FormatText(TextId::FileOpenFailed, {path, TrimSystemText(systemText)})), path_(path), inUse_(inUse) {}
 
 std::string TrimSystemText(const std::string& text) {
     auto end = text.size();

@@ -3,6 +3,8 @@
 // the refusal of a path that lost characters in the code page.
 #include "platform/PathText.h"
 
+#include "texts/Texts.h"
+
 namespace morvasket {
 namespace {
 
@@ -68,38 +70,22 @@ bool LostInCodePage(const std::string& path) {
 
 namespace {
 
-// What is wrong, the same wherever the path came from.
-constexpr const char* kCause =
-    "its path holds characters that the code page of Windows' \"Language for non-Unicode programs\" cannot "
-    "hold, and Windows gives each of them as \"?\"";
-// The other way out, the same wherever the path came from.
-constexpr const char* kOrSetLanguage =
-    ", or set the \"Language for non-Unicode programs\" (Control Panel, Region, Administrative) to the language "
-    "of those names.";
-
-std::string LostInCodePageMessage(PathOrigin origin, const std::string& path) {
-    const std::string quoted = "\"" + path + "\"";
+TextId LostInCodePageText(PathOrigin origin) {
     switch (origin) {
     case PathOrigin::ChosenFile:
-        return "Cannot use the chosen file " + quoted + ": " + kCause +
-               ". Choose a save file whose folders and name have only Latin letters, digits and other characters "
-               "of that language" + kOrSetLanguage;
+        return TextId::LostChosenFile;
     case PathOrigin::RememberedFile:
-        return "Cannot use the remembered file " + quoted + ": " + kCause +
-               ". Browse to the save file again, in a folder whose path has only Latin letters, digits and other "
-               "characters of that language" + kOrSetLanguage;
+        return TextId::LostRememberedFile;
     case PathOrigin::ProgramFile:
         break;
     }
-    return "Morvasket cannot reach its companions beside " + quoted + ": " + kCause +
-           ". Move Morvasket's folder to a place whose path has only Latin letters, digits and other characters of "
-           "that language" + kOrSetLanguage;
+    return TextId::LostProgramFile;
 }
 
 }  // namespace
 
 LostInCodePageError::LostInCodePageError(PathOrigin origin, const std::string& path)
-    : Error(LostInCodePageMessage(origin, path)) {}
+    : Error(FormatText(LostInCodePageText(origin), {path})) {}
 
 void RefuseLostInCodePage(PathOrigin origin, const std::string& path) {
     if (LostInCodePage(path)) {

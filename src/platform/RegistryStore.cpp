@@ -3,23 +3,24 @@
 #include "platform/RegistryStore.h"
 
 #include "platform/Errors.h"
+#include "texts/Texts.h"
 
 namespace morvasket {
 
 std::string StringFromRegistryData(const std::string& valueName, RegistryDataKind kind, std::string_view data) {
     if (kind != RegistryDataKind::String) {
-        throw RegistryError("Invalid data type for '" + valueName + "'");
+        throw RegistryError(FormatText(TextId::RegistryInvalidType, {valueName}));
     }
     const auto end = data.find('\0');
     return std::string(data.substr(0, end));
 }
 
 std::string FailedToGetDataText(const std::string& valueName) {
-    return "Failed to get data for '" + valueName + "'";
+    return FormatText(TextId::RegistryGetFailed, {valueName});
 }
 
 std::string FailedToSetDataText(const std::string& valueName) {
-    return "Failed to set data for '" + valueName + "'";
+    return FormatText(TextId::RegistrySetFailed, {valueName});
 }
 
 }  // namespace morvasket

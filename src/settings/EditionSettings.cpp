@@ -13,6 +13,7 @@
 #include "platform/SystemOps.h"
 #include "platform/VirtualStore.h"
 #include "settings/SaveFileNames.h"
+#include "texts/Texts.h"
 
 namespace morvasket {
 namespace {
@@ -30,10 +31,7 @@ std::optional<std::uint64_t> NewestSave(const std::vector<FolderEntry>& files) {
 }
 
 std::string VirtualStoreTwinMessage(const std::string& chosen, const std::string& twin) {
-    return "Windows redirects what the game writes in the folder of \"" + chosen + "\" to its twin \"" + twin +
-           "\", which holds newer saves: the game writes its saves there, and this Morvasket, as the 64-bit "
-           "program or run as administrator, does not see them and would never capture one. Choose the save file "
-           "in \"" + twin + "\" instead, or use the 32-bit Morvasket started normally (not as administrator).";
+    return FormatText(TextId::VirtualStoreTwin, {chosen, twin});
 }
 
 }  // namespace
@@ -128,12 +126,7 @@ void EditionSettings::RefuseMissingFolder(const std::string& chosen) {
     if (folder.empty() || system_.FolderExists(folder)) {
         return;
     }
-    throw Error("Cannot use the chosen file \"" + chosen + "\": its folder \"" + folder +
-                "\" does not exist. A folder whose name has letters that the code page of Windows' \"Language for "
-                "non-Unicode programs\" cannot hold comes back from the dialog with other letters in their place. "
-                "Choose a save file in a folder whose path has only Latin letters, digits and other characters of "
-                "that language, or set the \"Language for non-Unicode programs\" (Control Panel, Region, "
-                "Administrative) to the language of the folder's name.");
+    throw Error(FormatText(TextId::ChosenFolderMissing, {chosen, folder}));
 }
 
 void EditionSettings::OnTimer() {

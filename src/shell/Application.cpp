@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/PathText.h"
 #include "platform/win32/SystemText.h"
+#include "texts/Texts.h"
 #include "shell/BoundWindowProc.h"
 #include "shell/ErrorReport.h"
 #include "shell/Form1.h"
@@ -70,9 +71,9 @@ void ShowErrorReport(const std::string& message) noexcept {
     // Before the application object exists or after it has gone, the report
     // still follows its text rule, under the entry title.
     try {
-        ::MessageBoxA(nullptr, ErrorReportText(message).c_str(), kEntryTitle, kStandaloneReportFlags);
+        ::MessageBoxA(nullptr, ErrorReportText(message).c_str(), EntryTitle().c_str(), kStandaloneReportFlags);
     } catch (...) {
-        ::MessageBoxA(nullptr, message.c_str(), kEntryTitle, kStandaloneReportFlags);
+        ::MessageBoxA(nullptr, message.c_str(), EntryTitle().c_str(), kStandaloneReportFlags);
     }
 }
 
@@ -82,7 +83,7 @@ void ReportCurrentException() noexcept {
     } catch (const std::exception& error) {
         ShowErrorReport(error.what());
     } catch (...) {
-        ShowErrorReport("Unknown error");
+        ShowErrorReport(Text(TextId::UnknownError));
     }
 }
 
@@ -101,7 +102,7 @@ Application::Application(HINSTANCE instance)
     windowClass.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
     windowClass.lpszClassName = kApplicationClass;
     if (::RegisterClassExA(&windowClass) == 0) {
-        throw win32::LastSystemError("Cannot register the application window");
+        throw win32::LastSystemError(TextId::RegisterApplicationWindowFailed);
     }
     // A window of no size in the middle of the screen: only its taskbar button
     // is ever seen. It owns the main form, which therefore has no button of its own.
@@ -111,7 +112,7 @@ Application::Application(HINSTANCE instance)
                                                                   WS_MINIMIZEBOX,
                                     x, y, 0, 0, nullptr, nullptr, instance, this));
     if (!window_) {
-        throw win32::LastSystemError("Cannot create the application window");
+        throw win32::LastSystemError(TextId::CreateApplicationWindowFailed);
     }
     liveApplication = this;
 }
@@ -239,7 +240,7 @@ std::string Application::ExecutablePath() const {
     for (;;) {
         const DWORD length = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) {
-            throw win32::LastSystemError("Cannot find the program's own file");
+            throw win32::LastSystemError(TextId::ProgramFileNotFound);
         }
         if (length < path.size()) {
             std::string executable(path.data(), length);
@@ -272,7 +273,7 @@ void Application::ShowError(const std::string& message) noexcept {
         ::MessageBoxA(owner, text.c_str(), caption.c_str(),
                       owner != nullptr ? kOwnedReportFlags : kStandaloneReportFlags);
     } catch (...) {
-        ::MessageBoxA(nullptr, message.c_str(), kEntryTitle, kStandaloneReportFlags);
+        ::MessageBoxA(nullptr, message.c_str(), EntryTitle().c_str(), kStandaloneReportFlags);
     }
 }
 

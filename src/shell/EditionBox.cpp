@@ -11,6 +11,7 @@
 #include "shell/ErrorReport.h"
 #include "shell/Form1Layout.h"
 #include "shell/WindowText.h"
+#include "texts/Texts.h"
 
 namespace morvasket::shell {
 namespace {
@@ -41,11 +42,12 @@ void EditionBox::Attach(HWND combo, std::function<void()> changed) {
         list_ = info.hwndList;
     }
     programChanging_ = true;
-    for (const char* item : kEditionItems) {
+    for (const TextId id : kEditionItems) {
+        const char* item = morvasket::Text(id).c_str();
         ::SendMessageA(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     }
     // The start state: the first item's text shown, no item selected.
-    ::SetWindowTextA(combo_, kEditionItems[0]);
+    ::SetWindowTextA(combo_, morvasket::Text(kEditionItems[0]).c_str());
     programChanging_ = false;
     if (edit_ != nullptr) {
         ::SetWindowSubclass(edit_, EditProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));

@@ -34,7 +34,7 @@ class ScreenDC {
 public:
     ScreenDC() : dc_(::GetDC(nullptr)) {
         if (dc_ == nullptr) {
-            throw win32::LastSystemError("Cannot measure the window's font");
+            throw win32::LastSystemError(TextId::MeasureFontFailed);
         }
         original_ = ::GetCurrentObject(dc_, OBJ_FONT);
     }
@@ -73,7 +73,7 @@ win32::UniqueFont CreateFace(const std::string& face, int height, LONG weight) {
     std::strncpy(font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
     win32::UniqueFont handle(::CreateFontIndirectA(&font));
     if (!handle) {
-        throw win32::LastSystemError("Cannot create the font \"" + face + "\"");
+        throw win32::LastSystemError(TextId::CreateFontFailed, {face});
     }
     return handle;
 }
@@ -87,12 +87,22 @@ std::string GivenFace(ScreenDC& dc, const std::string& face, int height) {
     return given;
 }
 
+// The character set of the system's ANSI code page.
+BYTE AnsiCharset() {
+    CHARSETINFO info{};
+    if (!::TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<ULONG_PTR>(::GetACP())), &info, TCI_SRCCODEPAGE)) {
+        return ANSI_CHARSET;
+    }
+    return static_cast<BYTE>(info.ciCharset);
+}
+
 int CALLBACK CollectFace(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM faces) {
     auto& list = *reinterpret_cast<std::vector<std::string>*>(faces);
-    // Upright faces of a plain weight, as the table's face is, for Western
-    // text; "@" marks a face turned for vertical writing.
+    // Upright faces of a plain weight, as the table's face is, with the
+    // letters of the texts shown (those of the ANSI code page: Western, or
+    // Cyrillic on a Russian system); "@" marks a face turned for vertical writing.
     const bool plain = font->lfWeight >= FW_NORMAL && font->lfWeight <= FW_MEDIUM && !font->lfItalic;
-    if (plain && font->lfCharSet == ANSI_CHARSET && font->lfFaceName[0] != '@' &&
+    if (plain && font->lfCharSet == AnsiCharset() && font->lfFaceName[0] != '@' &&
         std::find(list.begin(), list.end(), font->lfFaceName) == list.end()) {
         list.emplace_back(font->lfFaceName);
     }

@@ -13,6 +13,7 @@
 #include "shell/Dpi.h"
 #include "shell/ErrorReport.h"
 #include "shell/WindowText.h"
+#include "texts/Texts.h"
 
 namespace morvasket::shell {
 namespace {
@@ -73,7 +74,7 @@ void RegisterForm1Class(HINSTANCE instance, HICON icon, HICON smallIcon, WNDPROC
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kForm1Class;
     if (::RegisterClassExA(&windowClass) == 0) {
-        throw win32::LastSystemError("Cannot register the main window");
+        throw win32::LastSystemError(TextId::RegisterMainWindowFailed);
     }
 }
 
@@ -90,11 +91,12 @@ TForm1::TForm1(Application& application)
       openDialog_(codePage_) {
     RegisterForm1Class(application.Instance(), application.Icon(), application.SmallIcon(), BoundWindowProc<TForm1>);
     // Owned by the application window: the taskbar button is the application's.
-    window_.reset(::CreateWindowExA(kForm1ExStyle, kForm1Class, kForm1Caption, kForm1Style, kForm1Left, kForm1Top,
+    const std::string& caption = morvasket::Text(TextId::Form1Caption);
+    window_.reset(::CreateWindowExA(kForm1ExStyle, kForm1Class, caption.c_str(), kForm1Style, kForm1Left, kForm1Top,
                                     kForm1ClientWidth, kForm1ClientHeight, application.Handle(), nullptr,
                                     application.Instance(), this));
     if (!window_) {
-        throw win32::LastSystemError("Cannot create the main window");
+        throw win32::LastSystemError(TextId::CreateMainWindowFailed);
     }
     dpi_ = WindowDpi(window_.get());
     CreateControls();
@@ -120,10 +122,10 @@ void TForm1::CreateControls() {
     });
     for (const ControlSpec* spec : order) {
         const HWND control = ::CreateWindowExA(
-            spec->exStyle, spec->windowClass, spec->text, spec->style, 0, 0, 0, 0, window_.get(),
+            spec->exStyle, spec->windowClass, ControlText(*spec), spec->style, 0, 0, 0, 0, window_.get(),
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec->id)), application_.Instance(), nullptr);
         if (control == nullptr) {
-            throw win32::LastSystemError(std::string("Cannot create the control ") + spec->name);
+            throw win32::LastSystemError(TextId::CreateControlFailed, {spec->name});
         }
         controls_[static_cast<std::size_t>(static_cast<int>(spec->id) - static_cast<int>(ControlId::Label4))] = control;
         // The labels of the group box lie on top of it, as if inside it.
@@ -136,33 +138,35 @@ void TForm1::CreateControls() {
     focus_ = Control(ControlId::BitFile);
 }
 
-// The widths the table gives its labels, which are those of their texts in
-// "MS Sans Serif"; and the room each text of the window has at this DPI.
+// The widths the table gives its labels, which are those of their English
+// texts in "MS Sans Serif" (the measure for a face nearest in size, whatever
+// the language shown); and the room each text shown has at this DPI.
 FormFonts TForm1::ChooseFonts() {
     std::vector<TextWidth> tableWidths;
     for (const auto& spec : kControls) {
         if (spec.sizing != Sizing::Fixed) {
-            tableWidths.push_back({spec.text, Scaled(spec.width, dpi_), false});
+            tableWidths.push_back({std::string(TableText(Language::English, spec.text)), Scaled(spec.width, dpi_),
+                                   false});
         }
     }
     std::vector<TextWidth> rooms;
     for (const auto& [label, field] : kLabelsBesideFields) {
         const ControlSpec& labelSpec = SpecOf(label);
         const int room = SpecOf(field).left - labelSpec.left - kLabelClearance;
-        rooms.push_back({labelSpec.text, Scaled(room, dpi_), false});
+        rooms.push_back({ControlText(labelSpec), Scaled(room, dpi_), false});
     }
     const int itemRoom = EditionItemRoom();
-    for (const char* item : kEditionItems) {
-        rooms.push_back({item, itemRoom, false});
+    for (const TextId item : kEditionItems) {
+        rooms.push_back({morvasket::Text(item), itemRoom, false});
     }
     // The buttons' captions: "Start" reads "Stop" while capture is on.
     const int buttonRoom = Scaled(SpecOf(ControlId::BitFile).width - kButtonFrame, dpi_);
-    for (const char* caption : {SpecOf(ControlId::Start).text, "Stop"}) {
-        rooms.push_back({caption, buttonRoom, true});
+    for (const TextId caption : {TextId::StartButton, TextId::StopButton}) {
+        rooms.push_back({morvasket::Text(caption), buttonRoom, true});
     }
-    rooms.push_back({SpecOf(ControlId::BitFile).text, buttonRoom, false});
+    rooms.push_back({ControlText(SpecOf(ControlId::BitFile)), buttonRoom, false});
     const ControlSpec& check = SpecOf(ControlId::UnpackSaves);
-    rooms.push_back({check.text, Scaled(check.width - kCheckMark, dpi_), false});
+    rooms.push_back({ControlText(check), Scaled(check.width - kCheckMark, dpi_), false});
     return CreateFormFonts(dpi_, tableWidths, rooms);
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "texts/Texts.h"
+
 namespace morvasket::shell {
 namespace {
 
@@ -18,19 +20,19 @@ constexpr DWORD kEdit = kChild | WS_TABSTOP | ES_AUTOHSCROLL;
 // clang-format off
 const std::array<ControlSpec, kControlCount> kControls{{
     // id                      name           class       left  top  width height style                                                     exStyle           text                      tab  inGroupBox look                     sizing
-    {ControlId::Label4,      "Label4",      "STATIC",      8,   9,   68,  13, kLabel,                                                      0,                "Game version:",            -1, false, TextLook::Plain,         Sizing::ToText},
-    {ControlId::H3_Version,  "H3_Version",  "COMBOBOX",   96,   6,  153,  21, kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0,         "Heroes 3.5: TE or WoG",     4, false, TextLook::Plain,         Sizing::Fixed},
-    {ControlId::UnpackSaves, "UnpackSaves", "BUTTON",    256,   8,  241,  17, kChild | WS_TABSTOP | BS_AUTOCHECKBOX,                       0,                "Unpack saves",              5, false, TextLook::Plain,         Sizing::Fixed},
-    {ControlId::Label1,      "Label1",      "STATIC",      8,  36,   82,  13, kCentredLabel,                                               0,                "Source file name:",        -1, false, TextLook::Plain,         Sizing::ToText},
-    {ControlId::filename,    "filename",    "EDIT",      148,  32,  287,  21, kEdit | ES_READONLY,                                         WS_EX_CLIENTEDGE, "",                          1, false, TextLook::Plain,         Sizing::Fixed},
-    {ControlId::BitFile,     "BitFile",     "BUTTON",    440,  31,   57,  25, kChild | WS_TABSTOP | BS_PUSHBUTTON,                         0,                "Browse",                    0, false, TextLook::Plain,         Sizing::Fixed},
-    {ControlId::Label3,      "Label3",      "STATIC",      8,  65,  129,  13, kCentredLabel,                                               0,                "Destination file name prefix:", -1, false, TextLook::Plain,    Sizing::ToText},
-    {ControlId::Prefix,      "Prefix",      "EDIT",      148,  59,  287,  21, kEdit,                                                       WS_EX_CLIENTEDGE, "",                          3, false, TextLook::Plain,         Sizing::Fixed},
-    {ControlId::Start,       "Start",       "BUTTON",    440,  57,   57,  25, kChild | WS_TABSTOP | BS_PUSHBUTTON,                         0,                "Start",                     2, false, TextLook::Bold,          Sizing::Fixed},
+    {ControlId::Label4,      "Label4",      "STATIC",      8,   9,   68,  13, kLabel,                                                      0,                TextId::GameVersionLabel,   -1, false, TextLook::Plain,         Sizing::ToText},
+    {ControlId::H3_Version,  "H3_Version",  "COMBOBOX",   96,   6,  153,  21, kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0,         TextId::EditionTE,          4, false, TextLook::Plain,         Sizing::Fixed},
+    {ControlId::UnpackSaves, "UnpackSaves", "BUTTON",    256,   8,  241,  17, kChild | WS_TABSTOP | BS_AUTOCHECKBOX,                       0,                TextId::UnpackSavesBox,     5, false, TextLook::Plain,         Sizing::Fixed},
+    {ControlId::Label1,      "Label1",      "STATIC",      8,  36,   82,  13, kCentredLabel,                                               0,                TextId::SourceFileLabel,   -1, false, TextLook::Plain,         Sizing::ToText},
+    {ControlId::filename,    "filename",    "EDIT",      148,  32,  287,  21, kEdit | ES_READONLY,                                         WS_EX_CLIENTEDGE, kNoText,                    1, false, TextLook::Plain,         Sizing::Fixed},
+    {ControlId::BitFile,     "BitFile",     "BUTTON",    440,  31,   57,  25, kChild | WS_TABSTOP | BS_PUSHBUTTON,                         0,                TextId::BrowseButton,       0, false, TextLook::Plain,         Sizing::Fixed},
+    {ControlId::Label3,      "Label3",      "STATIC",      8,  65,  129,  13, kCentredLabel,                                               0,                TextId::PrefixLabel,           -1, false, TextLook::Plain,    Sizing::ToText},
+    {ControlId::Prefix,      "Prefix",      "EDIT",      148,  59,  287,  21, kEdit,                                                       WS_EX_CLIENTEDGE, kNoText,                    3, false, TextLook::Plain,         Sizing::Fixed},
+    {ControlId::Start,       "Start",       "BUTTON",    440,  57,   57,  25, kChild | WS_TABSTOP | BS_PUSHBUTTON,                         0,                TextId::StartButton,        2, false, TextLook::Bold,          Sizing::Fixed},
     // Clips its siblings so that its frame never paints over the two labels in it.
-    {ControlId::GroupBox1,   "GroupBox1",   "BUTTON",      8,  88,  489,  42, kChild | WS_CLIPSIBLINGS | BS_GROUPBOX,                      0,                "  Last save file  ",        6, false, TextLook::Plain,         Sizing::Fixed},
-    {ControlId::LastSave,    "LastSave",    "STATIC",     16,  20,   34,  13, kLabel,                                                      0,                "No info",                  -1, true,  TextLook::MenuHighlight, Sizing::ToText},
-    {ControlId::Now,         "Now",         "STATIC",    443,  15,   44,  25, kLabel | SS_RIGHT,                                           0,                "Condition",                -1, true,  TextLook::Maroon,        Sizing::ToTextRightAligned},
+    {ControlId::GroupBox1,   "GroupBox1",   "BUTTON",      8,  88,  489,  42, kChild | WS_CLIPSIBLINGS | BS_GROUPBOX,                      0,                TextId::LastSaveGroup,      6, false, TextLook::Plain,         Sizing::Fixed},
+    {ControlId::LastSave,    "LastSave",    "STATIC",     16,  20,   34,  13, kLabel,                                                      0,                TextId::NoInfo,            -1, true,  TextLook::MenuHighlight, Sizing::ToText},
+    {ControlId::Now,         "Now",         "STATIC",    443,  15,   44,  25, kLabel | SS_RIGHT,                                           0,                TextId::Condition,         -1, true,  TextLook::Maroon,        Sizing::ToTextRightAligned},
 }};
 // clang-format on
 
@@ -48,6 +50,10 @@ std::optional<COLORREF> TextColour(TextLook look) {
         break;
     }
     return std::nullopt;
+}
+
+const char* ControlText(const ControlSpec& spec) noexcept {
+    return spec.text == kNoText ? "" : Text(spec.text).c_str();
 }
 
 const ControlSpec& SpecOf(ControlId id) {

@@ -8,10 +8,11 @@
 #include <array>
 #include <optional>
 
+#include "texts/TextId.h"
+
 namespace morvasket::shell {
 
 inline constexpr char kForm1Class[] = "TForm1";
-inline constexpr char kForm1Caption[] = "Morvasket v2.05 [eng]";
 inline constexpr int kForm1Left = 196;  // outer window, screen pixels
 inline constexpr int kForm1Top = 116;
 inline constexpr int kForm1ClientWidth = 502;
@@ -54,17 +55,22 @@ struct ControlSpec {
     int left, top, width, height;  // in GroupBox1's coordinates when inGroupBox
     DWORD style;
     DWORD exStyle;
-    const char* text;
+    TextId text;  // kNoText where the control starts empty
     int tabOrder;  // -1: takes no keyboard focus
     bool inGroupBox;
     TextLook look;
     Sizing sizing;
 };
 
+inline constexpr TextId kNoText = TextId::Count;
+
 inline constexpr int kControlCount = 12;
 extern const std::array<ControlSpec, kControlCount> kControls;
 
 const ControlSpec& SpecOf(ControlId id);
+
+// The text a control starts with, in the language in use.
+const char* ControlText(const ControlSpec& spec) noexcept;
 
 // The labels that name a field beside them: each must end before its field begins.
 inline constexpr std::array<std::array<ControlId, 2>, 3> kLabelsBesideFields{{
@@ -74,6 +80,6 @@ inline constexpr std::array<std::array<ControlId, 2>, 3> kLabelsBesideFields{{
 }};
 
 // The items of the edition box, in their order.
-inline constexpr std::array<const char*, 2> kEditionItems{"Heroes 3.5: TE or WoG", "Heroes III: SoD or other"};
+inline constexpr std::array<TextId, 2> kEditionItems{TextId::EditionTE, TextId::EditionSoD};
 
 }  // namespace morvasket::shell

@@ -3,6 +3,7 @@
 
 #include <commctrl.h>
 
+#include "platform/win32/Win32Language.h"
 #include "shell/Application.h"
 #include "shell/ErrorReport.h"
 #include "shell/Form1.h"
@@ -14,6 +15,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     using namespace morvasket;
     using namespace morvasket::shell;
     try {
+        // The texts first: every message from here on is in the user's language.
+        win32::UseSystemLanguage();
         // Before anything of its own is made: a second copy only brings the
         // running one to the front.
         const SingleCopy copy;
@@ -26,14 +29,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         ::InitCommonControlsEx(&controls);
 
         Application application(instance);
-        application.SetTitle(kEntryTitle);
+        application.SetTitle(EntryTitle());
         TForm1 Form1(application);
         // Run as administrator, the program would hear neither the shell's
         // new taskbar, after which the tray icon must be added again, nor a
         // second start of the program by the player.
         RunGuarded([&] {
-            LetMessageThrough(Form1.Handle(), ::RegisterWindowMessageA("TaskbarCreated"), "\"TaskbarCreated\"");
-            LetMessageThrough(application.Handle(), application.ShowRequestMessage(), "second start's");
+            LetMessageThrough(Form1.Handle(), ::RegisterWindowMessageA("TaskbarCreated"),
+                              TextId::TaskbarMessageBlocked);
+            LetMessageThrough(application.Handle(), application.ShowRequestMessage(),
+                              TextId::SecondStartMessageBlocked);
         });
         Form1.OnCreate();
         // The companions lie beside the program: a folder whose name the code

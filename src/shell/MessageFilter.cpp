@@ -6,11 +6,11 @@
 
 namespace morvasket::shell {
 
-void LetMessageThrough(HWND window, UINT message, const std::string& what) {
+void LetMessageThrough(HWND window, UINT message, TextId what) {
     CHANGEFILTERSTRUCT status{};
     status.cbSize = sizeof status;
     if (message == 0 || !::ChangeWindowMessageFilterEx(window, message, MSGFLT_ALLOW, &status)) {
-        throw win32::LastSystemError("Cannot let the " + what + " message through to the program's window");
+        throw win32::LastSystemError(what);
     }
 }
 

@@ -5,12 +5,12 @@
 
 #include <windows.h>
 
-#include <string>
+#include "texts/TextId.h"
 
 namespace morvasket::shell {
 
-// Lets `message` reach `window` from programs of any rights. `what` names the
-// message for the error raised when the system refuses.
-void LetMessageThrough(HWND window, UINT message, const std::string& what);
+// Lets `message` reach `window` from programs of any rights. `what` is the
+// error's text for when the system refuses, with the system's cause in {1}.
+void LetMessageThrough(HWND window, UINT message, TextId what);
 
 }  // namespace morvasket::shell

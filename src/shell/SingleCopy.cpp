@@ -3,6 +3,7 @@
 
 #include "platform/Errors.h"
 #include "platform/win32/SystemText.h"
+#include "texts/Texts.h"
 
 namespace morvasket::shell {
 namespace {
@@ -27,13 +28,13 @@ SingleCopy::SingleCopy() {
         return;
     }
     ::SetLastError(error);
-    throw win32::LastSystemError("Cannot tell whether Morvasket is running already");
+    throw win32::LastSystemError(TextId::SingleCopyUnknown);
 }
 
 void SingleCopy::ShowRunningCopy() {
     const UINT request = ::RegisterWindowMessageA(kShowRequestMessage);
     if (request == 0) {
-        throw win32::LastSystemError("Morvasket is running already, and its window cannot be asked to show itself");
+        throw win32::LastSystemError(TextId::RunningCopyNotAsked);
     }
     HWND window = nullptr;
     for (DWORD waited = 0;; waited += kWindowPollMs) {
@@ -44,8 +45,7 @@ void SingleCopy::ShowRunningCopy() {
         ::Sleep(kWindowPollMs);
     }
     if (window == nullptr) {
-        throw Error("Morvasket is running already, but its window did not appear within " +
-                    std::to_string(kWindowWaitMs / 1000) + " seconds");
+        throw Error(FormatText(TextId::RunningCopyNoWindow, {std::to_string(kWindowWaitMs / 1000)}));
     }
     DWORD processId = 0;
     ::GetWindowThreadProcessId(window, &processId);
@@ -55,7 +55,7 @@ void SingleCopy::ShowRunningCopy() {
     // Posted, never sent: the running copy may be busy with a save, or showing
     // a dialog or a message box, and this copy does not wait for it.
     if (!::PostMessageA(window, request, 0, 0)) {
-        throw win32::LastSystemError("Morvasket is running already, and its window cannot be asked to show itself");
+        throw win32::LastSystemError(TextId::RunningCopyNotAsked);
     }
 }
 

@@ -3,13 +3,17 @@
 
 #include <algorithm>
 
+#include "texts/Texts.h"
+
 namespace morvasket {
 
-std::string SetUpTrayTitle(const std::string& lastSave) { return "morvasket 2.04:    " + lastSave; }
+const std::string& EntryTitle() noexcept { return Text(TextId::EntryTitle); }
 
-std::string StoredSaveTitle(const std::string& lastSave) { return "morvasket 2.04 [eng]:    " + lastSave; }
+std::string SetUpTrayTitle(const std::string& lastSave) { return FormatText(TextId::SetUpTrayTitle, {lastSave}); }
 
-std::string HaltedTitle() { return "morvasket 2.04 [eng]:    CAPTURE STOPPED - saves are not kept"; }
+std::string StoredSaveTitle(const std::string& lastSave) { return FormatText(TextId::StoredSaveTitle, {lastSave}); }
+
+std::string HaltedTitle() { return Text(TextId::HaltedTitle); }
 
 std::array<char, 64> TrayTip(const std::string& title) {
     std::array<char, 64> tip{};

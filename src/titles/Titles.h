@@ -7,7 +7,7 @@
 namespace morvasket {
 
 // The title from program entry until the tray is set up.
-inline constexpr char kEntryTitle[] = "morvasket 2.05 [eng]";
+const std::string& EntryTitle() noexcept;
 
 // The title the tray set-up gives, from the text of `LastSave` ("No info" then).
 std::string SetUpTrayTitle(const std::string& lastSave);

@@ -7,10 +7,10 @@
 #include <ctime>
 #include <vector>
 
+#include "texts/Texts.h"
+
 namespace morvasket::watch {
 namespace {
-
-constexpr const char* kUnpackingText = "unpacking...  ";
 
 std::string WithoutTrailingBlanks(std::string text) {
     while (!text.empty() && text.back() == ' ') {
@@ -51,16 +51,16 @@ void ConsoleFrontEnd::TickTaken() {
 
 void ConsoleFrontEnd::SetLastSave(const std::string& name) {
     lastSave_ = name;
-    std::fprintf(out_, "%s  %s\n", LocalTimeText().c_str(), name.c_str());
+    std::fprintf(out_, "%s\n", FormatText(TextId::WatchStoredLine, {LocalTimeText(), name}).c_str());
     std::fflush(out_);
     if (journal_) {
-        journal_("stored \"" + name + "\"");
+        journal_(FormatText(TextId::WatchLogStored, {name}));
     }
 }
 
 void ConsoleFrontEnd::ProcessPendingEvents() {
     events_.Pump();
-    if (settings_.tickDelayMs > 0 && status_ == kUnpackingText && !delayedThisTick_) {
+    if (settings_.tickDelayMs > 0 && status_ == Text(TextId::StatusUnpacking) && !delayedThisTick_) {
         delayedThisTick_ = true;
         const std::uint64_t end = events_.NowMs() + settings_.tickDelayMs;
         for (std::uint64_t now = events_.NowMs(); now < end; now = events_.NowMs()) {
@@ -77,7 +77,7 @@ std::string ConsoleFrontEnd::ExecutablePath() const {
 }
 
 void ConsoleFrontEnd::Print(const std::string& line) const {
-    std::fprintf(err_, "morvasket-watch: %s\n", line.c_str());
+    std::fprintf(err_, "%s\n", FormatText(TextId::WatchMessageLine, {line}).c_str());
     std::fflush(err_);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/posix/StandardStreams.h"
+#include "texts/Texts.h"
 #include "watch/SaveFinder.h"
 #include "watch/WatchLog.h"
 #include "watch/WatchOptions.h"
@@ -22,8 +23,9 @@ constexpr int kUsageStatus = 2;
 // wrapper has no console to show it. The log is the one --log named, if the
 // command line got that far.
 int UsageFailure(const std::string& message, const std::string& logPath) {
-    std::fprintf(stderr, "morvasket-watch: %s\n%s", message.c_str(), UsageText().c_str());
-    WatchLog(ChosenLogPath(logPath), logPath.empty(), stderr).Write("the command line is refused: " + message);
+    std::fprintf(stderr, "%s\n%s", FormatText(TextId::WatchMessageLine, {message}).c_str(), UsageText().c_str());
+    WatchLog(ChosenLogPath(logPath), logPath.empty(), stderr)
+        .Write(FormatText(TextId::WatchCommandLineRefused, {message}));
     return kUsageStatus;
 }
 
@@ -35,14 +37,14 @@ std::string CheckedSaveFile(const std::string& saveFile) {
     std::error_code error;
     const fs::path absolute = fs::absolute(saveFile, error);
     if (error) {
-        throw UsageError("cannot use SAVE_FILE '" + saveFile + "': " + error.message());
+        throw UsageError(FormatText(TextId::WatchCannotUseSaveFile, {saveFile, error.message()}));
     }
     const fs::path folder = absolute.parent_path();
     if (!fs::is_directory(folder, error)) {
-        throw UsageError("the folder of SAVE_FILE does not exist: '" + folder.string() + "'");
+        throw UsageError(FormatText(TextId::WatchSaveFolderMissing, {folder.string()}));
     }
     if (fs::is_directory(absolute, error)) {
-        throw UsageError("SAVE_FILE '" + saveFile + "' is a folder, not a save file");
+        throw UsageError(FormatText(TextId::WatchSaveFileIsFolder, {saveFile}));
     }
     return absolute.lexically_normal().string();
 }
@@ -57,7 +59,7 @@ int UsageFailureStartingTheGame(const std::string& message, const std::string& l
     if (gameOnly.game.empty()) {
         return status;
     }
-    std::fputs("morvasket-watch: starting the game without capture\n", stderr);
+    std::fprintf(stderr, "%s\n", FormatText(TextId::WatchMessageLine, {Text(TextId::WatchWithoutCapture)}).c_str());
     return RunGameWithoutCapture(gameOnly, stdout, stderr);
 }
 
@@ -90,10 +92,14 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     morvasket::posix::KeepStandardStreamsOpen();
+    // The terminal takes UTF-8, the tables' own encoding: no conversion.
+    morvasket::UseLanguage(morvasket::LanguageOfLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                                       std::getenv("LANG")));
     try {
         return morvasket::watch::Run(argc, argv);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "morvasket-watch: %s\n", error.what());
+        const std::string line = morvasket::FormatText(morvasket::TextId::WatchMessageLine, {error.what()});
+        std::fprintf(stderr, "%s\n", line.c_str());
         return 1;
     }
 }

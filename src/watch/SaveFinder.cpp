@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/posix/UserHome.h"
+#include "texts/Texts.h"
 #include "watch/LaunchLine.h"
 
 namespace morvasket::watch {
@@ -347,22 +348,36 @@ bool IsAutosave(const fs::path& save) { return Lower(save.stem().string()) == "a
 std::string AgeText(std::chrono::seconds age) {
     const long long seconds = std::max<long long>(age.count(), 0);
     if (seconds < 60) {
-        return std::to_string(seconds) + " s ago";
+        return FormatText(TextId::WatchAgeSeconds, {std::to_string(seconds)});
     }
     if (seconds < 3600) {
-        return std::to_string(seconds / 60) + " min ago";
+        return FormatText(TextId::WatchAgeMinutes, {std::to_string(seconds / 60)});
     }
     if (seconds < 48 * 3600) {
-        return std::to_string(seconds / 3600) + " h ago";
+        return FormatText(TextId::WatchAgeHours, {std::to_string(seconds / 3600)});
     }
-    return std::to_string(seconds / 86400) + " days ago";
+    return FormatText(TextId::WatchAgeDays, {std::to_string(seconds / 86400)});
 }
+
+namespace {
+
+std::string MessageLine(const std::string& text) { return FormatText(TextId::WatchMessageLine, {text}); }
+
+// `text` right-aligned in `width` characters of the terminal's UTF-8: an age
+// in Russian has more bytes than characters.
+std::string AlignedRight(const std::string& text, std::size_t width) {
+    const auto characters = static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return characters < width ? std::string(width - characters, ' ') + text : text;
+}
+
+}  // namespace
 
 int RunFind(const WatchOptions& options, std::FILE* out, std::FILE* err) {
     std::vector<SearchPlace> places;
     for (const std::string& folder : options.folders) {
         if (!IsFolder(folder)) {
-            throw UsageError("cannot search '" + folder + "': no such folder");
+            throw UsageError(FormatText(TextId::WatchNoSuchFolder, {folder}));
         }
         places.push_back({folder, false});
     }
@@ -372,26 +387,27 @@ int RunFind(const WatchOptions& options, std::FILE* out, std::FILE* err) {
     }
     if (options.verbose) {
         for (const SearchPlace& place : places) {
-            std::fprintf(err, "morvasket-watch: searching %s\n", place.root.c_str());
+            std::fprintf(err, "%s\n", MessageLine(FormatText(TextId::WatchSearching, {place.root.string()})).c_str());
         }
     }
     WalkObserver observer;
     if (options.verbose) {
         observer.skipped = [err](const fs::path& folder, const std::error_code& error) {
-            std::fprintf(err, "morvasket-watch: skipped the folder %s: %s\n", folder.c_str(), error.message().c_str());
+            const std::string text = FormatText(TextId::WatchSkippedFolder, {folder.string(), error.message()});
+            std::fprintf(err, "%s\n", MessageLine(text).c_str());
         };
     }
     const std::vector<FoundSave> saves = FindSaves(places, observer);
     if (saves.empty()) {
-        std::fprintf(err, "morvasket-watch: no save files found%s\n",
-                     usual ? " in the usual places; name the folder to search after --find" : "");
+        std::fprintf(err, "%s\n",
+                     MessageLine(Text(usual ? TextId::WatchNoSavesInUsualPlaces : TextId::WatchNoSaves)).c_str());
         return 1;
     }
     const auto now = fs::file_time_type::clock::now();
     std::string program;
     for (const FoundSave& save : saves) {
         const auto age = std::chrono::duration_cast<std::chrono::seconds>(now - save.modified);
-        std::fprintf(out, "%12s  %s\n", AgeText(age).c_str(), save.path.c_str());
+        std::fprintf(out, "%s  %s\n", AlignedRight(AgeText(age), 12).c_str(), save.path.c_str());
         if (IsAutosave(save.path)) {
             if (program.empty()) {
                 program = RunningProgramPath();

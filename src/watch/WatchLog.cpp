@@ -13,6 +13,7 @@
 
 #include "platform/posix/PosixErrors.h"
 #include "platform/posix/UserHome.h"
+#include "texts/Texts.h"
 #include "watch/ConsoleFrontEnd.h"
 
 namespace morvasket::watch {
@@ -37,7 +38,7 @@ WatchLog::WatchLog(std::string path, bool createFolder, std::FILE* err, std::uin
     : path_(std::move(path)), createFolder_(createFolder), err_(err), sizeLimit_(sizeLimit) {
     if (path_.empty()) {
         failed_ = true;
-        std::fprintf(err_, "morvasket-watch: no log is kept: neither XDG_STATE_HOME nor a home folder is known\n");
+        std::fprintf(err_, "%s\n", FormatText(TextId::WatchMessageLine, {Text(TextId::WatchNoLog)}).c_str());
         std::fflush(err_);
         return;
     }
@@ -55,14 +56,14 @@ bool WatchLog::Open() {
             at = folder.find('/', at + 1);
             made = folder.substr(0, at);
             if (!made.empty() && ::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
-                SayFailure("cannot make the folder \"" + made + "\" of the log", errno);
+                SayFailure(FormatText(TextId::WatchLogFolderFailed, {made}), errno);
                 return false;
             }
         }
     }
     fd_.reset(::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
     if (!fd_) {
-        SayFailure("cannot open the log \"" + path_ + "\"", errno);
+        SayFailure(FormatText(TextId::WatchLogOpenFailed, {path_}), errno);
         return false;
     }
     return true;
@@ -71,7 +72,7 @@ bool WatchLog::Open() {
 void WatchLog::Rotate() {
     const std::string older = path_ + ".1";
     if (::rename(path_.c_str(), older.c_str()) != 0 && errno != ENOENT) {
-        SayFailure("cannot move the log \"" + path_ + "\" to \"" + older + "\"", errno);
+        SayFailure(FormatText(TextId::WatchLogMoveFailed, {path_, older}), errno);
         fd_.reset();
         return;
     }
@@ -100,7 +101,7 @@ void WatchLog::Write(const std::string& line) {
     const ssize_t written = ::write(fd_.get(), text.data(), text.size());
     if (written != static_cast<ssize_t>(text.size())) {
         // A short write is a full disk that said no error this time.
-        SayFailure("cannot write to the log \"" + path_ + "\"", written < 0 ? errno : ENOSPC);
+        SayFailure(FormatText(TextId::WatchLogWriteFailed, {path_}), written < 0 ? errno : ENOSPC);
     }
 }
 
@@ -110,8 +111,8 @@ void WatchLog::SayFailure(const std::string& what, int error) {
     }
     failed_ = true;
     fd_.reset();
-    std::fprintf(err_, "morvasket-watch: %s: %s; capture goes on without it\n", what.c_str(),
-                 posix::SystemErrorText(error).c_str());
+    const std::string line = FormatText(TextId::WatchLogGoesWithout, {what, posix::SystemErrorText(error)});
+    std::fprintf(err_, "%s\n", FormatText(TextId::WatchMessageLine, {line}).c_str());
     std::fflush(err_);
 }
 

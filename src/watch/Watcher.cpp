@@ -19,6 +19,7 @@
 #include "engine/CaptureCycle.h"
 #include "engine/CaptureStartChecks.h"
 #include "platform/Errors.h"
+#include "texts/Texts.h"
 #include "platform/posix/ChildReaper.h"
 #include "platform/posix/FolderLock.h"
 #include "platform/posix/GameProcess.h"
@@ -49,8 +50,6 @@ constexpr std::uint64_t kLeftRunningLookMs = 10000;
 
 // Capture refused at its start, as for a bad command line.
 constexpr int kRefusedStatus = 2;
-
-constexpr const char* kWithoutCaptureText = "starting the game without capture";
 
 // The signals that end the watcher in good order (or, with a game, that it
 // passes on to the game), unless they were ignored when it started.
@@ -96,8 +95,8 @@ public:
         } catch (const std::exception& error) {
             const std::string text = ErrorReportText(error.what());
             frontEnd_.Tell(text);
-            Notice("Morvasket stopped keeping the game's saves", text);
-            return End("an error stopped it (see above)", 1);
+            Notice(Text(TextId::WatchNoticeStopped), text);
+            return End(Text(TextId::WatchEndedByError), 1);
         }
     }
 
@@ -107,19 +106,19 @@ public:
                 continue;  // ended children are reaped below
             }
             if (game_ && !gameStatus_) {
-                frontEnd_.TellVerbose("passing " + SignalName(signal) + " on to the game");
+                frontEnd_.TellVerbose(FormatText(TextId::WatchPassingToGame, {SignalName(signal)}));
                 game_->Signal(signal);
             } else if (game_) {
                 // The game has ended, but what it started runs on: that is the game now.
-                frontEnd_.TellVerbose("passing " + SignalName(signal) + " on to the processes the game left running");
+                frontEnd_.TellVerbose(FormatText(TextId::WatchPassingToLeft, {SignalName(signal)}));
                 for (const pid_t pid : LeftRunning()) {
                     ::kill(pid, signal);
                 }
             } else if (!quit_) {
                 quit_ = true;
-                endReason_ = "stopped by " + SignalName(signal);
+                endReason_ = FormatText(TextId::WatchEndedBySignal, {SignalName(signal)});
                 if (cycle_ && cycle_->State() == CaptureState::Processing) {
-                    frontEnd_.TellVerbose("stopping once the save in hand is stored");
+                    frontEnd_.TellVerbose(Text(TextId::WatchStoppingAfterSave));
                 }
             }
         }
@@ -138,27 +137,26 @@ private:
         // from the game: it starts the game all the same, without capture.
         if (capture_ && !StartCapture()) {
             if (options_.game.empty()) {
-                return End("capture could not start", kRefusedStatus);
+                return End(Text(TextId::WatchEndedNotStarted), kRefusedStatus);
             }
-            frontEnd_.Tell(kWithoutCaptureText);
+            frontEnd_.Tell(Text(TextId::WatchWithoutCapture));
         }
         if (!options_.game.empty()) {
             subreaper_ = posix::BecomeSubreaper();
             if (!subreaper_) {
-                frontEnd_.TellVerbose("cannot take on the processes the game leaves running: " +
-                                      posix::SystemErrorText(errno) + "; the watch ends with the game itself");
+                frontEnd_.TellVerbose(FormatText(TextId::WatchNoSubreaper, {posix::SystemErrorText(errno)}));
             }
             try {
                 game_.emplace(options_.game, ignoredAtStart_);
             } catch (const posix::GameStartError& error) {
                 frontEnd_.Tell(error.what());
-                Notice("Morvasket cannot start the game", error.what());
-                return End("the game could not be started", error.ExitStatus());
+                Notice(Text(TextId::WatchNoticeCannotStartGame), error.what());
+                return End(Text(TextId::WatchEndedGameNotStarted), error.ExitStatus());
             }
         }
         if (frontEnd_.CaptureTimerOn()) {
-            frontEnd_.TellVerbose("watching \"" + options_.saveFile + "\"; stored saves begin with \"" +
-                                  EffectivePrefix(options_) + " \"" + (options_.unpack ? ", unpacked" : ""));
+            frontEnd_.TellVerbose(FormatText(options_.unpack ? TextId::WatchWatchingUnpacked : TextId::WatchWatching,
+                                             {options_.saveFile, EffectivePrefix(options_)}));
         }
         for (;;) {
             Pump();
@@ -170,7 +168,7 @@ private:
             if (next && now >= *next) {
                 frontEnd_.TickTaken();
                 if (!Tick()) {
-                    return End("a save was not stored (see above)", 1);
+                    return End(Text(TextId::WatchEndedSaveNotStored), 1);
                 }
                 continue;
             }
@@ -203,22 +201,23 @@ private:
     }
 
     std::string StartLine() const {
-        std::string line = capture_ ? "morvasket-watch " MORVASKET_VERSION " started: watching \"" + options_.saveFile +
-                                          "\"; stored saves begin with \"" + EffectivePrefix(options_) + " \"" +
-                                          (options_.unpack ? ", unpacked" : "")
-                                    : std::string("morvasket-watch " MORVASKET_VERSION " started without capture");
-        if (!options_.game.empty()) {
-            line += "; the game:";
-            for (const std::string& word : options_.game) {
-                line += " " + word;
-            }
+        std::string game;
+        for (const std::string& word : options_.game) {
+            game += (game.empty() ? "" : " ") + word;
         }
-        return line;
+        const bool withGame = !options_.game.empty();
+        if (!capture_) {
+            return withGame ? FormatText(TextId::WatchStartedWithoutCaptureGame, {MORVASKET_VERSION, game})
+                            : FormatText(TextId::WatchStartedWithoutCapture, {MORVASKET_VERSION});
+        }
+        const TextId id = options_.unpack ? (withGame ? TextId::WatchStartedUnpackedGame : TextId::WatchStartedUnpacked)
+                                          : (withGame ? TextId::WatchStartedGame : TextId::WatchStarted);
+        return FormatText(id, {MORVASKET_VERSION, options_.saveFile, EffectivePrefix(options_), game});
     }
 
     // The one line that says why capture ended, on standard error and in the log.
-    int End(const std::string& reason, int status) {
-        frontEnd_.Tell("capture ended: " + reason);
+    int End(const std::string& line, int status) {
+        frontEnd_.Tell(line);
         return status;
     }
 
@@ -240,7 +239,7 @@ private:
         if (game_ && !gameStatus_) {
             gameStatus_ = game_->Ended();
             if (gameStatus_) {
-                frontEnd_.TellVerbose("the game ended with status " + std::to_string(*gameStatus_));
+                frontEnd_.TellVerbose(FormatText(TextId::WatchGameEnded, {std::to_string(*gameStatus_)}));
             }
         }
     }
@@ -283,12 +282,11 @@ private:
             folderLock_.emplace(folder);
         } catch (const posix::FolderLockError& error) {
             frontEnd_.Tell(error.what());
-            Notice("Morvasket cannot keep the game's saves", error.what());
+            Notice(Text(TextId::WatchNoticeCannotKeep), error.what());
             return false;
         }
         if (!folderLock_->Held()) {
-            frontEnd_.TellVerbose("the folder \"" + folder + "\" cannot be locked (" + folderLock_->Unsupported() +
-                                  "); a second watcher of it would not be noticed");
+            frontEnd_.TellVerbose(FormatText(TextId::WatchFolderNotLocked, {folder, folderLock_->Unsupported()}));
         }
         return NewCycle();
     }
@@ -304,7 +302,7 @@ private:
         } catch (const CaptureStartError& refusal) {
             const std::string text = ErrorReportText(refusal.what());
             frontEnd_.Tell(text);
-            Notice("Morvasket cannot keep the game's saves", text);
+            Notice(Text(TextId::WatchNoticeCannotKeep), text);
             return false;
         }
         return true;
@@ -318,7 +316,7 @@ private:
         } catch (const std::exception& error) {
             const std::string text = ErrorReportText(error.what());
             frontEnd_.Tell(text);
-            Notice("Morvasket did not store a save", text);
+            Notice(Text(TextId::WatchNoticeNotStored), text);
         }
         if (!game_) {
             return false;
@@ -326,7 +324,7 @@ private:
         // The game goes on writing saves: capture starts afresh, and its
         // next capture sets aside the save this one left in the work files.
         // Refused (the save's folder has gone), it stays off until the game ends.
-        frontEnd_.TellVerbose("capture starts afresh");
+        frontEnd_.TellVerbose(Text(TextId::WatchStartsAfresh));
         NewCycle();
         return true;
     }
@@ -343,7 +341,7 @@ private:
             if (AnyLeftRunning()) {
                 if (!leftRunning_) {
                     leftRunning_ = true;
-                    frontEnd_.TellVerbose("watching on while the processes the game started run");
+                    frontEnd_.TellVerbose(Text(TextId::WatchWatchingOn));
                 }
                 return std::nullopt;
             }
@@ -372,10 +370,8 @@ private:
     }
 
     int GameEnded() {
-        endReason_ = "the game ended with status " + std::to_string(*gameStatus_);
-        if (leftRunning_) {
-            endReason_ += ", and the processes it left running have ended";
-        }
+        endReason_ = FormatText(leftRunning_ ? TextId::WatchEndedGameStatusAndLeft : TextId::WatchEndedGameStatus,
+                                {std::to_string(*gameStatus_)});
         return *gameStatus_;
     }
 

@@ -15,6 +15,7 @@
 
 #include "ProgramDriver.h"
 #include "TestEnvironment.h"
+#include "texts/Texts.h"
 #include "titles/Titles.h"
 
 namespace morvasket::e2e {
@@ -206,7 +207,7 @@ TEST(CodePage1251, CapturesIntoAFolderOfCyrillicName) {
     program.Click(ControlId::Start);
     CopyTo(RealSave("codingdawn_AUTOSAVE.GM1"), source);
 
-    ASSERT_TRUE(WaitUntil([&] { return program.Text(ControlId::LastSave) != "No info"; }, 60s))
+    ASSERT_TRUE(WaitUntil([&] { return program.Text(ControlId::LastSave) != Text(TextId::NoInfo); }, 60s))
         << FolderListing(InCodePage(saveFolder)) << "; boxes: " << program.DialogBoxes().size();
     const std::string stored = prefix + " 116.GM1";
     EXPECT_EQ(program.Text(ControlId::LastSave), stored);

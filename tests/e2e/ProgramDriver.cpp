@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "TestEnvironment.h"
+#include "texts/Texts.h"
 #include "win32/WinePaths.h"
 
 namespace morvasket::e2e {
@@ -103,14 +104,15 @@ Program::Program(int showCommand) : Program(ProgramFolder(), showCommand) {}
 Program::Program(const std::wstring& folder, int showCommand) {
     InstallWindowFont();
     process_ = StartProgram(folder, showCommand);
-    // Its window, found by its caption among the program's own windows; in a
-    // normal start it is shown once the creation handler has run.
+    // Its window, found by its caption (in the system's language) among the
+    // program's own windows; in a normal start it is shown once the creation
+    // handler has run.
     const bool found = WaitUntil(
         [&] {
             for (HWND window : TopLevelWindows(process_.dwProcessId, "TForm1")) {
                 char caption[64] = {};
                 ::GetWindowTextA(window, caption, sizeof caption);
-                if (std::string(caption) == "Morvasket v2.05 [eng]" &&
+                if (std::string(caption) == morvasket::Text(TextId::Form1Caption) &&
                     (showCommand >= 0 || ::IsWindowVisible(window))) {
                     form_ = window;
                     return true;

@@ -153,14 +153,24 @@ bool RunWithoutWindowFont() {
 bool InstallWindowFont() {
     // Debian's Wine looks for its own fonts in no folder the prefix knows;
     // a font in the prefix's Fonts folder is found by every program started after.
-    const std::string font = testing::WindowsPath("/usr/share/wine/fonts/sserife.fon");
+    // Under the Cyrillic code page the face needs its Cyrillic letters too,
+    // which Wine keeps in a file of their own, as a Russian Windows has them.
+    std::vector<std::string> files{"sserife.fon"};
+    if (::GetACP() == 1251) {
+        files.emplace_back("sserifer.fon");
+    }
     char windows[MAX_PATH] = {};
     ::GetWindowsDirectoryA(windows, sizeof windows);
-    const std::string target = std::string(windows) + "\\Fonts\\sserife.fon";
-    if (FileExists(target) || RunWithoutWindowFont()) {
-        return FileExists(target);
+    bool installed = true;
+    for (const std::string& file : files) {
+        const std::string font = testing::WindowsPath("/usr/share/wine/fonts/" + file);
+        const std::string target = std::string(windows) + "\\Fonts\\" + file;
+        if (!FileExists(target) && !RunWithoutWindowFont() && FileExists(font)) {
+            ::CopyFileA(font.c_str(), target.c_str(), FALSE);
+        }
+        installed = installed && FileExists(target);
     }
-    return FileExists(font) && ::CopyFileA(font.c_str(), target.c_str(), FALSE);
+    return installed;
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // The window looks whole in whatever font the system gives it, at each
-// display scale: every label ends before the field it names, and every item of
-// the edition box shows whole in the box's field.
+// display scale and in each language: every label ends before the field it
+// names, and every item of the edition box shows whole in the box's field.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -10,6 +10,7 @@
 
 #include "ProgramDriver.h"
 #include "TestEnvironment.h"
+#include "texts/Texts.h"
 
 namespace morvasket::e2e {
 namespace {
@@ -56,7 +57,7 @@ TEST_P(WindowFit, EveryEditionItemShowsWholeInTheBox) {
     RECT client{};
     ::GetClientRect(field, &client);
     for (int item = 0; item < static_cast<int>(shell::kEditionItems.size()); ++item) {
-        const std::string text = shell::kEditionItems[static_cast<std::size_t>(item)];
+        const std::string text = Text(shell::kEditionItems[static_cast<std::size_t>(item)]);
         SCOPED_TRACE(text);
         program.Send(box, CB_SETCURSEL, static_cast<WPARAM>(item));
         program.Send(field, EM_SETSEL, 0, 0);  // the caret at the start: the field shows its text from there

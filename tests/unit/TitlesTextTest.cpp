@@ -9,7 +9,7 @@
 namespace morvasket {
 namespace {
 
-TEST(TitlesText, EntryTitle) { EXPECT_STREQ(kEntryTitle, "morvasket 2.05 [eng]"); }
+TEST(TitlesText, EntryTitle) { EXPECT_EQ(EntryTitle(), "morvasket 2.05 [eng]"); }
 
 TEST(TitlesText, SetUpTitleNamesLastSaveAfterFourBlanks) {
     EXPECT_EQ(SetUpTrayTitle("No info"), "morvasket 2.04:    No info");

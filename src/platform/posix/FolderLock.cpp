@@ -13,11 +13,11 @@
 
 #include "platform/posix/OpenWriters.h"
 #include "platform/posix/PosixErrors.h"
+#include "texts/Texts.h"
 
 namespace morvasket::posix {
 namespace {
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 bool LocksUnsupported(int error) {
     return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS || error == EINVAL;
@@ -50,7 +50,7 @@ std::optional<pid_t> FolderLockHolder(dev_t device, ino_t inode) {
 FolderLock::FolderLock(const std::string& folder) {
     UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) {
-        throw FolderLockError("cannot lock the folder " + Quoted(folder) + ": " + SystemErrorText(errno));
+        throw FolderLockError(FormatText(TextId::WatchCannotLockFolder, {folder, SystemErrorText(errno)}));
     }
     // Twice: a holder that ends between the refused lock and the look for
     // it has let the lock go.
@@ -65,17 +65,17 @@ FolderLock::FolderLock(const std::string& folder) {
             return;
         }
         if (error != EWOULDBLOCK) {
-            throw FolderLockError("cannot lock the folder " + Quoted(folder) + ": " + SystemErrorText(error));
+            throw FolderLockError(FormatText(TextId::WatchCannotLockFolder, {folder, SystemErrorText(error)}));
         }
         struct stat info {};
         if (::fstat(fd.get(), &info) == 0) {
             if (const auto holder = FolderLockHolder(info.st_dev, info.st_ino)) {
-                throw FolderLockError("the folder " + Quoted(folder) + " is watched already by process " +
-                                      ProcessNumberAndName(*holder));
+                throw FolderLockError(
+                    FormatText(TextId::WatchFolderWatchedBy, {folder, ProcessNumberAndName(*holder)}));
             }
         }
     }
-    throw FolderLockError("the folder " + Quoted(folder) + " is watched already by another process");
+    throw FolderLockError(FormatText(TextId::WatchFolderWatchedByAnother, {folder}));
 }
 
 }  // namespace morvasket::posix

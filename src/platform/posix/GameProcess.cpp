@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/posix/PosixErrors.h"
+#include "texts/Texts.h"
 
 extern char** environ;
 
@@ -32,7 +33,7 @@ private:
 
 GameProcess::GameProcess(const std::vector<std::string>& command, const std::vector<int>& keptIgnored) {
     if (command.empty()) {
-        throw GameStartError("no game command", 127);
+        throw GameStartError(Text(TextId::WatchNoGameCommand), 127);
     }
     std::vector<char*> argv;
     for (const std::string& word : command) {
@@ -59,7 +60,7 @@ GameProcess::GameProcess(const std::vector<std::string>& command, const std::vec
 
     const int error = ::posix_spawnp(&pid_, argv[0], nullptr, attributes.get(), argv.data(), environ);
     if (error != 0) {
-        throw GameStartError("Cannot start the game \"" + command[0] + "\": " + SystemErrorText(error),
+        throw GameStartError(FormatText(TextId::WatchCannotStartGame, {command[0], SystemErrorText(error)}),
                              error == ENOENT ? 127 : 126);
     }
 }

@@ -16,6 +16,7 @@
 #include "platform/Errors.h"
 #include "platform/posix/PosixErrors.h"
 #include "platform/posix/UniqueFd.h"
+#include "texts/Texts.h"
 
 namespace morvasket::posix {
 namespace {
@@ -28,8 +29,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void Fail(const std::string& what, const std::string& path) {
-    throw UnpackFailure(what + " " + Quoted(path) + ": " + SystemErrorText(errno));
+[[noreturn]] void Fail(TextId what, const std::string& path) {
+    throw UnpackFailure(FormatText(what, {path, SystemErrorText(errno)}));
 }
 
 void WriteAll(int fd, const unsigned char* data, std::size_t size, const std::string& path) {
@@ -39,7 +40,7 @@ void WriteAll(int fd, const unsigned char* data, std::size_t size, const std::st
             if (errno == EINTR) {
                 continue;
             }
-            Fail("Cannot write", path);
+            Fail(TextId::WatchUnpackWriteFailed, path);
         }
         data += written;
         size -= static_cast<std::size_t>(written);
@@ -67,15 +68,15 @@ private:
 void UnpackInto(const std::string& packed, const std::string& scratch, const std::string& unpacked) {
     const UniqueFd in(::open(packed.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!in) {
-        Fail("Cannot open", packed);
+        Fail(TextId::WatchUnpackOpenFailed, packed);
     }
     // A scratch file left by anyone is no part of this unpack.
     if (::unlink(scratch.c_str()) != 0 && errno != ENOENT) {
-        Fail("Cannot delete", scratch);
+        Fail(TextId::WatchUnpackDeleteFailed, scratch);
     }
     const UniqueFd out(::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (!out) {
-        Fail("Cannot create", scratch);
+        Fail(TextId::WatchUnpackCreateFailed, scratch);
     }
     ScratchGuard guard(scratch);
     ::flock(out.get(), LOCK_EX | LOCK_NB);
@@ -90,7 +91,7 @@ void UnpackInto(const std::string& packed, const std::string& scratch, const std
             if (errno == EINTR) {
                 continue;
             }
-            Fail("Cannot read", packed);
+            Fail(TextId::WatchUnpackReadFailed, packed);
         }
         if (got == 0) {
             break;
@@ -100,13 +101,13 @@ void UnpackInto(const std::string& packed, const std::string& scratch, const std
     const gzip::GunzipReport report = unpacker.Finish();
     // The script takes gzip's warning status for trailing garbage as a failure.
     if (report.trailingGarbage) {
-        throw UnpackFailure("Cannot unpack " + Quoted(packed) + ": trailing garbage after the gzip data");
+        throw UnpackFailure(FormatText(TextId::WatchUnpackTrailingGarbage, {packed}));
     }
     if (!FlushFile(out.get())) {
-        Fail("Cannot write", scratch);
+        Fail(TextId::WatchUnpackWriteFailed, scratch);
     }
     if (::rename(scratch.c_str(), unpacked.c_str()) != 0) {
-        Fail("Cannot rename " + Quoted(scratch) + " to", unpacked);
+        throw UnpackFailure(FormatText(TextId::WatchUnpackRenameFailed, {scratch, unpacked, SystemErrorText(errno)}));
     }
     guard.Keep();
 }
@@ -127,7 +128,7 @@ void InProcessUnpacker::Unpack(const std::string& saveFolder) {
         throw UnpackedTooLargeError(packed);
     } catch (const gzip::GzipError& error) {
         if (report_) {
-            report_("Cannot unpack " + Quoted(packed) + ": " + error.what());
+            report_(FormatText(TextId::WatchUnpackFailed, {packed, error.what()}));
         }
     }
 }

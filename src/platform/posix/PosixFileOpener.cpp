@@ -11,6 +11,7 @@
 #include "platform/Errors.h"
 #include "platform/posix/PosixErrors.h"
 #include "platform/posix/UniqueFd.h"
+#include "texts/Texts.h"
 
 namespace morvasket::posix {
 namespace {
@@ -55,12 +56,13 @@ std::unique_ptr<ReadOnlyFile> PosixFileOpener::OpenExclusive(const std::string& 
         throw FileOpenError(path, SystemErrorText(errno));
     }
     if (!S_ISREG(info.st_mode)) {
-        throw FileOpenError(path, S_ISDIR(info.st_mode) ? SystemErrorText(EISDIR) : "Not a regular file");
+        throw FileOpenError(path, S_ISDIR(info.st_mode) ? SystemErrorText(EISDIR)
+                                                        : Text(TextId::WatchCauseNotRegularFile));
     }
     while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) {
             // In use: the capture tries again for a while, as on Windows.
-            throw FileOpenError(path, "The file is locked by another process", true);
+            throw FileOpenError(path, Text(TextId::WatchCauseLockedByAnother), true);
         }
         if (errno == ENOLCK || errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP) {
             break;  // a file system without locks: the file is read all the same

@@ -16,6 +16,7 @@
 #include "platform/posix/OpenWriters.h"
 #include "platform/posix/PosixErrors.h"
 #include "platform/posix/UniqueFd.h"
+#include "texts/Texts.h"
 
 namespace morvasket::posix {
 namespace {
@@ -140,7 +141,7 @@ FileOpResult PosixSystemOps::CopyReplacing(const std::string& from, const std::s
 FileOpResult PosixSystemOps::RunScript(const std::string&, const std::string&) {
     FileOpResult result;
     result.outcome = FileOpResult::Outcome::Failed;
-    result.systemText = "Scripts are not run on this system";
+    result.systemText = Text(TextId::WatchCauseNoScripts);
     return result;
 }
 
@@ -174,7 +175,7 @@ FileOpResult PosixSystemOps::CheckClosedForWriting(const std::string& path) {
     }
     FileOpResult result;
     result.outcome = FileOpResult::Outcome::InUse;
-    result.systemText = "Process " + ProcessNumberAndName(*writer) + " has it open for writing";
+    result.systemText = FormatText(TextId::WatchCauseOpenForWriting, {ProcessNumberAndName(*writer)});
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/win32/SystemText.h"
+#include "texts/Texts.h"
 
 namespace morvasket::win32 {
 namespace {
@@ -148,7 +149,7 @@ FileOpResult Win32SystemOps::RunScript(const std::string& scriptPath, const std:
     }
     const std::string name = script.substr(script.find_last_of('\\') + 1);
     if (script != folder + name) {
-        return Failure("The script " + script + " does not lie in its working folder " + folder);
+        return Failure(FormatText(TextId::ScriptOutsideFolder, {script, folder}));
     }
     const std::string interpreter = [] {
         char system[MAX_PATH];
@@ -157,13 +158,12 @@ FileOpResult Win32SystemOps::RunScript(const std::string& scriptPath, const std:
     }();
     std::string commandLine = ScriptCommandLine(interpreter, name);
     if (interpreter.empty() || commandLine.empty()) {
-        return Failure("The script " + script + " cannot be started by the system's cmd.exe");
+        return Failure(FormatText(TextId::ScriptNoInterpreter, {script}));
     }
     // cmd.exe runs in no network folder (\\server\share): it would go to the
     // Windows folder instead and look for the script there.
     if (folder.rfind("\\\\", 0) == 0) {
-        return Failure("The system's cmd.exe runs no script in a network folder such as " + folder +
-                       "; keep the save file on a local drive or a drive letter mapped to the network folder");
+        return Failure(FormatText(TextId::ScriptNetworkFolder, {folder}));
     }
     // cmd.exe would start all the same and end at once with a message no one sees.
     if (!FileExists(script)) {

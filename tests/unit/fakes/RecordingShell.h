@@ -20,7 +20,7 @@ public:
 
     explicit RecordingShell(std::vector<std::string>& log) : log_(log) {}
 
-    std::string title = kEntryTitle;
+    std::string title = EntryTitle();
     std::vector<TrayRecord> added;
     std::vector<TrayRecord> deleted;
     std::function<void()> minimizeHandler;

@@ -1,0 +1,131 @@
+// The program on a Russian system: Wine under LC_ALL=ru_RU.UTF-8 answers with
+// a Russian interface language and code page 1251, and the program shows
+// every text in Russian: the window, the titles, the statuses and the error
+// report of a halted capture. Its ctest entry runs these tests so; under
+// another locale they are not run.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <set>
+#include <string>
+
+#include "ProgramDriver.h"
+#include "TestEnvironment.h"
+#include "platform/Errors.h"
+#include "platform/win32/SystemText.h"
+#include "platform/win32/Win32Language.h"
+
+namespace morvasket::e2e {
+namespace {
+
+// A text written here in UTF-8, as the window shows it in the code page.
+std::string Shown(const char* utf8) { return win32::AnsiFromUtf8(utf8); }
+
+class Russian : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(PRIMARYLANGID(::GetUserDefaultUILanguage()), LANG_RUSSIAN)
+            << "run under LC_ALL=ru_RU.UTF-8: the system's interface language";
+        ASSERT_EQ(::GetACP(), 1251u) << "run under LC_ALL=ru_RU.UTF-8: the code page for non-Unicode programs";
+    }
+    TempFolder folder;
+};
+
+TEST_F(Russian, EveryTextOfTheWindowIsRussian) {
+    RememberedFiles remembered{"", ""};
+    Program program;
+    EXPECT_EQ(TextOf(program.Form()), "Morvasket v2.05 [rus]");
+    const struct {
+        ControlId control;
+        const char* text;
+    } expected[] = {
+        {ControlId::Label4, "Издание игры:"},
+        {ControlId::H3_Version, "Heroes 3.5: TE или WoG"},
+        {ControlId::UnpackSaves, "Распаковывать сохранения"},
+        {ControlId::Label1, "Файл сохранения:"},
+        {ControlId::BitFile, "Обзор..."},
+        {ControlId::Label3, "Префикс имени файла:"},
+        {ControlId::Start, "Пуск"},
+        {ControlId::GroupBox1, "  Последнее сохранение  "},
+        {ControlId::LastSave, "Нет данных"},
+    };
+    for (const auto& [control, text] : expected) {
+        EXPECT_EQ(program.Text(control), Shown(text)) << text;
+    }
+    const HWND box = program.Control(ControlId::H3_Version);
+    ASSERT_EQ(program.Send(box, CB_GETCOUNT), 2);
+    // Each item as the box shows it once picked (a list's text sent across
+    // processes comes back cut short under Wine).
+    for (const auto& [item, text] : {std::pair{0, "Heroes 3.5: TE или WoG"}, std::pair{1, "Heroes III: SoD или другое"}}) {
+        program.Send(box, CB_SETCURSEL, static_cast<WPARAM>(item));
+        EXPECT_EQ(TextOf(box), Shown(text));
+    }
+    // The title the tray tip is cut from: no tag yet, as in English.
+    EXPECT_EQ(program.Title(), Shown("morvasket 2.04:    Нет данных"));
+}
+
+TEST_F(Russian, ACaptureStoresTheSaveAndSaysSoInRussian) {
+    const std::string source = folder.Path() + "AUTOSAVE.GM1";
+    RememberedFiles remembered{source, ""};
+    Program program;
+    const std::string prefix = Shown("Партия");
+    program.Send(program.Control(ControlId::Prefix), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(prefix.c_str()));
+    program.Click(ControlId::Start);
+    EXPECT_EQ(program.Text(ControlId::Start), Shown("Стоп"));
+    CopyTo(RealSave("codingdawn_AUTOSAVE.GM1"), source);
+
+    std::set<std::string> statuses;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            statuses.insert(program.Text(ControlId::Now));
+            return program.Text(ControlId::LastSave) != Shown("Нет данных");
+        },
+        60s, 5ms))
+        << FolderListing(folder.Path());
+    EXPECT_TRUE(statuses.count(Shown("ожидание 5 с...  ")));
+    EXPECT_TRUE(statuses.count(Shown("распаковка...  ")));
+
+    // The stored name is the program's own: no translation in it.
+    const std::string stored = prefix + " 116.GM1";
+    EXPECT_EQ(program.Text(ControlId::LastSave), stored);
+    ASSERT_TRUE(FileExists(folder.Path() + stored)) << FolderListing(folder.Path());
+    EXPECT_EQ(ReadBytes(folder.Path() + stored), ReadBytes(RealSave("codingdawn_AUTOSAVE.GM1")));
+    EXPECT_EQ(program.Title(), Shown("morvasket 2.04 [rus]:    ") + stored);
+}
+
+TEST_F(Russian, AHaltedCaptureReportsInRussianAndTheTraySaysStopped) {
+    const std::string source = folder.Path() + "AUTOSAVE.GM1";
+    RememberedFiles remembered{source, ""};
+    Program program;
+    ForegroundHolder game;
+    program.Click(ControlId::Start);
+    program.Post(program.Form(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(program.Form()); }, 10s));
+    WriteCutSave(source);
+
+    const HWND box = program.WaitForDialogBox(60s);
+    ASSERT_NE(box, nullptr) << "no error report";
+    const std::string halted = Shown("morvasket 2.04 [rus]:    ПЕРЕХВАТ ОСТАНОВЛЕН — запись прервана");
+    EXPECT_EQ(TextOf(box), halted) << "the report's caption";
+    EXPECT_EQ(program.Title(), halted) << "the title the tray tip is cut from";
+    ASSERT_LE(halted.size(), 63u) << "the tip shows it whole";
+    // The system's own cause, in the system's language, in its place; the
+    // report adds the full stop after the closing quote.
+    const std::string cause = TrimSystemText(win32::SystemErrorText(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(MessageOf(box),
+              Shown("Не удаётся открыть файл «") + folder.Path() + "temp.gm" + Shown("». ") + cause + ".");
+
+    program.Post(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return program.DialogBoxes().empty(); }, 10s));
+    EXPECT_EQ(program.Title(), halted) << "for the rest of the run";
+    program.Send(program.Form(), WM_USER + 1, 1, WM_LBUTTONDOWN);
+    ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(program.Form()) != FALSE; }, 10s));
+    EXPECT_FALSE(::IsWindowEnabled(program.Control(ControlId::Start))) << "halted: Start disabled";
+    EXPECT_EQ(program.Text(ControlId::Start), Shown("Стоп"));
+    EXPECT_EQ(program.Text(ControlId::Now), Shown("распаковка...  "));
+    EXPECT_TRUE(FileExists(folder.Path() + "temp.gz")) << "the moved save is still there";
+}
+
+}  // namespace
+}  // namespace morvasket::e2e

@@ -1,0 +1,185 @@
+// The tables of texts: each language has every text once, with the same
+// marked places; the Russian texts fit code page 1251; the filling of places
+// and the pick of the table in use.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Errors.h"
+#include "texts/TextTables.h"
+#include "texts/Texts.h"
+#include "titles/Titles.h"
+
+namespace morvasket {
+namespace {
+
+struct Table {
+    const char* name;
+    const TextEntry* (*entries)(std::size_t&);
+};
+
+const std::vector<Table> kTables{{"English", EnglishEntries}, {"Russian", RussianEntries}};
+
+// The code points of a UTF-8 text; a malformed sequence is a failure.
+std::vector<char32_t> CodePoints(std::string_view text) {
+    std::vector<char32_t> points;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
+            ADD_FAILURE() << "not UTF-8 at byte " << i << " of: " << text;
+            return points;
+        }
+        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            point = (point << 6) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
+        }
+        points.push_back(point);
+        i += static_cast<std::size_t>(length);
+    }
+    return points;
+}
+
+// Code page 1251: ASCII, the Russian alphabet and the punctuation it has.
+bool InCodePage1251(char32_t point) {
+    return point < 0x80 || (point >= U'А' && point <= U'я') || point == U'Ё' || point == U'ё' || point == U'«' ||
+           point == U'»' || point == U'„' || point == U'“' || point == U'—' || point == U'–' || point == U'…' ||
+           point == U'№';
+}
+
+// Shows the Russian table for one test, converted as the program's front end would.
+class RussianInUse {
+public:
+    explicit RussianInUse(std::string (*toShown)(std::string_view) = nullptr) {
+        UseLanguage(Language::Russian, toShown);
+    }
+    ~RussianInUse() { UseLanguage(Language::English); }
+    RussianInUse(const RussianInUse&) = delete;
+    RussianInUse& operator=(const RussianInUse&) = delete;
+};
+
+TEST(TextTables, EveryLanguageHasEveryTextOnce) {
+    for (const Table& table : kTables) {
+        SCOPED_TRACE(table.name);
+        std::size_t count = 0;
+        const TextEntry* entries = table.entries(count);
+        std::map<std::size_t, int> seen;
+        for (std::size_t i = 0; i < count; ++i) {
+            ++seen[static_cast<std::size_t>(entries[i].id)];
+            EXPECT_FALSE(entries[i].text.empty()) << "text " << static_cast<std::size_t>(entries[i].id) << " is empty";
+        }
+        for (std::size_t id = 0; id < kTextCount; ++id) {
+            EXPECT_EQ(seen[id], 1) << "text " << id;
+        }
+    }
+}
+
+TEST(TextTables, RussianHasTheEnglishPlacesInTheSameNumber) {
+    for (std::size_t i = 0; i < kTextCount; ++i) {
+        const auto id = static_cast<TextId>(i);
+        const std::string english = MarkedPlaces(TableText(Language::English, id));
+        SCOPED_TRACE(std::string(TableText(Language::English, id)));
+        EXPECT_EQ(MarkedPlaces(TableText(Language::Russian, id)), english);
+        // The places run from {1} without a gap, so every one of them is filled.
+        std::string expected;
+        for (std::size_t n = 1; !english.empty() && expected.size() < english.size(); ++n) {
+            expected += (expected.empty() ? "{" : " {") + std::to_string(n) + "}";
+        }
+        EXPECT_EQ(english, expected);
+    }
+}
+
+TEST(TextTables, RussianTextsFitCodePage1251AndUseRussianQuotes) {
+    for (std::size_t i = 0; i < kTextCount; ++i) {
+        const std::string_view russian = TableText(Language::Russian, static_cast<TextId>(i));
+        SCOPED_TRACE(std::string(russian));
+        for (const char32_t point : CodePoints(russian)) {
+            EXPECT_TRUE(InCodePage1251(point)) << "U+" << std::hex << static_cast<unsigned>(point);
+        }
+        // A path or name is quoted «так», never "so" or 'so'.
+        EXPECT_EQ(russian.find("\"{"), std::string_view::npos);
+        EXPECT_EQ(russian.find("'{"), std::string_view::npos);
+        EXPECT_EQ(russian.find("[eng]"), std::string_view::npos);
+    }
+}
+
+TEST(TextTables, TitlesAndCaptionCarryTheLanguageTag) {
+    for (const TextId id : {TextId::Form1Caption, TextId::EntryTitle, TextId::StoredSaveTitle, TextId::HaltedTitle}) {
+        EXPECT_NE(TableText(Language::English, id).find("[eng]"), std::string_view::npos);
+        EXPECT_NE(TableText(Language::Russian, id).find("[rus]"), std::string_view::npos);
+    }
+}
+
+TEST(TextTables, RussianHaltedTitleFitsTheTrayTipWhole) {
+    // One byte a character in code page 1251; the tip holds 63.
+    EXPECT_LE(CodePoints(TableText(Language::Russian, TextId::HaltedTitle)).size(), 63u);
+}
+
+TEST(FillPlaces, FillsEachMarkWithItsPlace) {
+    const std::vector<std::string_view> places{"C:\\a.GM1", "C:\\temp.gz", "Access denied"};
+    struct Case {
+        std::string_view entry;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Move {1} to {2}. {3}.", "Move C:\\a.GM1 to C:\\temp.gz. Access denied."},
+        {"{2} after {1}", "C:\\temp.gz after C:\\a.GM1"},
+        {"stays in «{1}», from «{1}»", "stays in «C:\\a.GM1», from «C:\\a.GM1»"},
+        {"no marks {} { 1} {x} {", "no marks {} { 1} {x} {"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FillPlaces(c.entry, places), c.expected) << c.entry;
+    }
+}
+
+TEST(FillPlaces, WhatAPlaceBringsIsNotReadForMarks) {
+    const std::vector<std::string_view> places{"D:\\{2}\\{1}.sav", "x"};
+    EXPECT_EQ(FillPlaces("{1} and {2}", places), "D:\\{2}\\{1}.sav and x");
+}
+
+TEST(FillPlaces, AMarkWithoutItsPlaceIsAFault) {
+    const std::vector<std::string_view> places{"one"};
+    EXPECT_THROW(FillPlaces("{1} {2}", places), std::logic_error);
+}
+
+TEST(TextsInUse, EnglishUntilALanguageIsPicked) {
+    EXPECT_EQ(LanguageInUse(), Language::English);
+    EXPECT_EQ(Text(TextId::StartButton), "Start");
+    EXPECT_EQ(FormatText(TextId::StoredSaveTitle, {"Game 321 [3].GM1"}), "morvasket 2.04 [eng]:    Game 321 [3].GM1");
+}
+
+std::size_t conversions = 0;
+
+std::string Bracketed(std::string_view utf8) {
+    ++conversions;
+    return "<" + std::string(utf8) + ">";
+}
+
+TEST(TextsInUse, PickingRussianConvertsEachTextOnceAndShowsIt) {
+    {
+        conversions = 0;
+        const RussianInUse russian(Bracketed);
+        EXPECT_EQ(conversions, kTextCount);
+        EXPECT_EQ(LanguageInUse(), Language::Russian);
+        EXPECT_EQ(Text(TextId::StartButton), "<Пуск>");
+        EXPECT_EQ(EntryTitle(), "<morvasket 2.05 [rus]>");
+        // The places are filled after the conversion: a path keeps its bytes.
+        EXPECT_EQ(StoredSaveTitle("Игра 321 [3].GM1"), "<morvasket 2.04 [rus]:    Игра 321 [3].GM1>");
+        EXPECT_EQ(conversions, kTextCount);
+    }
+    EXPECT_EQ(Text(TextId::StartButton), "Start");
+}
+
+TEST(TextsInUse, ErrorsOfTheCoreSpeakTheLanguageInUse) {
+    const RussianInUse russian;
+    const FileOpenError error("C:\\Games\\temp.gm", "Access is denied.\r\n");
+    EXPECT_STREQ(error.what(), "Не удаётся открыть файл «C:\\Games\\temp.gm». Access is denied");
+    EXPECT_EQ(error.Path(), "C:\\Games\\temp.gm");
+}
+
+}  // namespace
+}  // namespace morvasket
