@@ -160,23 +160,10 @@ TEST_F(ForeignFolderName, BrowseRefusesTheChosenFileAndKeepsWhatWasThere) {
     const HWND dialog = program.WaitForOpenDialog();
     ASSERT_NE(dialog, nullptr);
     const std::wstring chosen = base + kSaveFolderName + L"\\AUTOSAVE.GM1";
-    DWORD_PTR ignored = 0;
-    ASSERT_TRUE(::SendMessageTimeoutW(::GetDlgItem(dialog, kFileNameBox), WM_SETTEXT, 0,
-                                      reinterpret_cast<LPARAM>(chosen.c_str()), SMTO_ABORTIFHUNG, 10000, &ignored));
-    program.Post(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(program.ChooseInOpenDialog(dialog, chosen));
 
-    HWND box = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            for (HWND candidate : program.DialogBoxes()) {
-                if (candidate != dialog) {
-                    box = candidate;
-                }
-            }
-            return box != nullptr && !::IsWindowVisible(dialog);
-        },
-        20s))
-        << "no error report";
+    const HWND box = program.WaitForReportAfter(dialog);
+    ASSERT_NE(box, nullptr) << "no error report";
     const std::wstring message = WideMessageOf(box);
     EXPECT_TRUE(StartsWith(message, L"Cannot use the chosen file \"" + base + L"?")) << InCodePage(message);
     program.Post(box, WM_COMMAND, IDOK, 0);

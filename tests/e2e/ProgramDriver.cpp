@@ -225,6 +225,31 @@ HWND Program::WaitForOpenDialog(std::chrono::milliseconds limit) const {
     return shown ? dialog : nullptr;
 }
 
+bool Program::ChooseInOpenDialog(HWND dialog, const std::wstring& path) const {
+    DWORD_PTR ignored = 0;
+    if (!::SendMessageTimeoutW(::GetDlgItem(dialog, kFileNameBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()),
+                               SMTO_ABORTIFHUNG, 10000, &ignored)) {
+        return false;
+    }
+    Post(dialog, WM_COMMAND, IDOK, 0);
+    return true;
+}
+
+HWND Program::WaitForReportAfter(HWND dialog, std::chrono::milliseconds limit) const {
+    HWND box = nullptr;
+    const bool shown = WaitUntil(
+        [&] {
+            for (HWND candidate : DialogBoxes()) {
+                if (candidate != dialog) {
+                    box = candidate;
+                }
+            }
+            return box != nullptr && !::IsWindowVisible(dialog);
+        },
+        limit);
+    return shown ? box : nullptr;
+}
+
 void Program::Close() const { Post(form_, WM_CLOSE); }
 
 void Program::Kill() {

@@ -80,6 +80,13 @@ public:
     // Waits for the open dialog, once its file name box exists; null when it
     // did not come in time.
     HWND WaitForOpenDialog(std::chrono::milliseconds limit = 20s) const;
+    // Types `path` (wide, as the player sees a foreign folder's name) into the
+    // open dialog's file name box and presses OK; false when the box did not
+    // take it.
+    bool ChooseInOpenDialog(HWND dialog, const std::wstring& path) const;
+    // Waits for the report that follows a choice in the open dialog: a box
+    // other than `dialog`, with the dialog gone; null when none came in time.
+    HWND WaitForReportAfter(HWND dialog, std::chrono::milliseconds limit = 20s) const;
     // Asks the program to close, as the window's Close button does.
     void Close() const;
     // Ends the program at once, as Task Manager or a power cut does: no

@@ -146,23 +146,10 @@ TEST(BrowseRefusal, AFileWhoseFolderIsNotThereIsRefusedAndNothingChanges) {
     ASSERT_NE(dialog, nullptr);
     // Typed as the player sees the folder's name.
     const std::wstring chosen = Wide(saves.Path()) + kPolishFolder + L"\\AUTOSAVE.GM1";
-    DWORD_PTR ignored = 0;
-    ASSERT_TRUE(::SendMessageTimeoutW(::GetDlgItem(dialog, kFileNameBox), WM_SETTEXT, 0,
-                                      reinterpret_cast<LPARAM>(chosen.c_str()), SMTO_ABORTIFHUNG, 10000, &ignored));
-    program.Post(dialog, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(program.ChooseInOpenDialog(dialog, chosen));
 
-    HWND box = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            for (HWND candidate : program.DialogBoxes()) {
-                if (candidate != dialog) {
-                    box = candidate;
-                }
-            }
-            return box != nullptr && !::IsWindowVisible(dialog);
-        },
-        20s))
-        << "no error report";
+    const HWND box = program.WaitForReportAfter(dialog);
+    ASSERT_NE(box, nullptr) << "no error report";
     EXPECT_EQ(MessageOf(box), MissingChosenFolderMessage(folder + "AUTOSAVE.GM1", folder));
     program.Post(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitUntil([&] { return program.DialogBoxes().empty(); }, 10s));
