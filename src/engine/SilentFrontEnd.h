@@ -14,6 +14,7 @@ public:
     void EnableStart(bool) override {}
     void SetStartCaption(const std::string&) override {}
     void SwitchCaptureTimer(bool) override {}
+    void ScheduleCaptureTick(unsigned) override {}
     bool CaptureTimerOn() const override { return false; }
     std::string SourcePath() const override { return {}; }
     std::string PrefixText() const override { return {}; }

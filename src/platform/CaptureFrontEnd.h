@@ -22,9 +22,17 @@ public:
     virtual void EnableStart(bool enabled) = 0;
     virtual void SetStartCaption(const std::string& caption) = 0;
 
-    // `TimerSave`: switching it on always starts a fresh period.
+    // `TimerSave`: switching it on always starts a fresh period, and it then
+    // ticks once a period. While it is on, a change among the files of the
+    // source file's folder makes it tick at once, wherever the system tells
+    // of such changes: the period is the look of last resort, for folders
+    // whose changes go untold (network shares, some FUSE file systems).
     virtual void SwitchCaptureTimer(bool on) = 0;
     virtual bool CaptureTimerOn() const = 0;
+    // While the timer is on, its next tick comes `milliseconds` from now,
+    // sooner or later than the period would bring it; the period runs on
+    // from that tick. A change in the folder still ticks it at once.
+    virtual void ScheduleCaptureTick(unsigned milliseconds) = 0;
 
     // The source file path, the prefix and the storage choice. The cycle
     // reads them once, when it first sees a save, and keeps them to its end.

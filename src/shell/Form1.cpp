@@ -374,6 +374,12 @@ void TForm1::SwitchCaptureTimer(bool on) {
     }
 }
 
+void TForm1::ScheduleCaptureTick(unsigned milliseconds) {
+    if (captureTimerOn_) {
+        ::SetTimer(window_.get(), kTimerSaveId, milliseconds, nullptr);
+    }
+}
+
 std::string TForm1::SourcePath() const { return Text(ControlId::filename); }
 
 void TForm1::SetSourcePath(const std::string& path) { ::SetWindowTextA(Control(ControlId::filename), path.c_str()); }
@@ -482,6 +488,9 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             RunGuarded([this] { OnTimer(); });
         } else if (wParam == kTimerSaveId && captureTimerOn_) {
             // A tick already queued when the timer was switched off is dropped.
+            // The period runs on from this tick, unless the tick asks for
+            // its next one sooner.
+            ::SetTimer(window, kTimerSaveId, kTimerSaveMs, nullptr);
             RunGuarded([this] { OnTimerSave(); });
         }
         return 0;

@@ -55,6 +55,7 @@ public:
     void SetStartCaption(const std::string& caption) override;
     void SwitchCaptureTimer(bool on) override;
     bool CaptureTimerOn() const override { return captureTimerOn_; }
+    void ScheduleCaptureTick(unsigned milliseconds) override;
     std::string SourcePath() const override;
     void SetSourcePath(const std::string& path) override;
     std::string PrefixText() const override;

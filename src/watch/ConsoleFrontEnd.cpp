@@ -43,6 +43,12 @@ void ConsoleFrontEnd::SwitchCaptureTimer(bool on) {
     }
 }
 
+void ConsoleFrontEnd::ScheduleCaptureTick(unsigned milliseconds) {
+    if (nextTickMs_) {
+        nextTickMs_ = events_.NowMs() + milliseconds;
+    }
+}
+
 void ConsoleFrontEnd::TickTaken() {
     if (nextTickMs_) {
         nextTickMs_ = events_.NowMs() + settings_.periodMs;

@@ -44,6 +44,7 @@ public:
     void SetStartCaption(const std::string& caption) override { startCaption_ = caption; }
     void SwitchCaptureTimer(bool on) override;
     bool CaptureTimerOn() const override { return nextTickMs_.has_value(); }
+    void ScheduleCaptureTick(unsigned milliseconds) override;
     std::string SourcePath() const override { return settings_.sourcePath; }
     std::string PrefixText() const override { return settings_.prefix; }
     bool UnpackSavesChecked() const override { return settings_.unpack; }

@@ -36,6 +36,7 @@ public:
     void EnableStart(bool enabled) override { startEnabled = enabled; }
     void SetStartCaption(const std::string& caption) override { startCaption = caption; }
     void SwitchCaptureTimer(bool on) override { captureTimerOn = on; }
+    void ScheduleCaptureTick(unsigned) override {}
     bool CaptureTimerOn() const override { return captureTimerOn; }
     std::string SourcePath() const override { return sourcePath; }
     void SetSourcePath(const std::string& path) override { sourcePath = path; }

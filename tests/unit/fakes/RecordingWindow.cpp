@@ -36,6 +36,11 @@ void RecordingWindow::SwitchCaptureTimer(bool on) {
     log.push_back(on ? "timer: on" : "timer: off");
 }
 
+void RecordingWindow::ScheduleCaptureTick(unsigned milliseconds) {
+    nextTickInMs = milliseconds;
+    log.push_back("next tick: " + std::to_string(milliseconds));
+}
+
 bool RecordingWindow::CaptureTimerOn() const { return captureTimerOn; }
 
 std::string RecordingWindow::SourcePath() const { return sourcePath; }

@@ -21,6 +21,7 @@ public:
     bool startEnabled = true;
     std::string startCaption = "Start";
     bool captureTimerOn = false;
+    unsigned nextTickInMs = 0;  // as the last ScheduleCaptureTick asked
     std::string sourcePath;
     std::string prefix;
     bool unpackSaves = false;
@@ -59,6 +60,7 @@ public:
     void EnableStart(bool enabled) override;
     void SetStartCaption(const std::string& caption) override;
     void SwitchCaptureTimer(bool on) override;
+    void ScheduleCaptureTick(unsigned milliseconds) override;
     bool CaptureTimerOn() const override;
     std::string SourcePath() const override;
     void SetSourcePath(const std::string& path) override;
