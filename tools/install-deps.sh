@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ zlib1g-dev googletest libgtest-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
   wine wine64 fonts-wine xvfb xauth locales
+  wmdocker  # an XEMBED tray manager, for the tray in the end-to-end tests
   dpkg-dev
 )
 

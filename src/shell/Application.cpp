@@ -137,13 +137,37 @@ void Application::Run(int showCommand) {
             mainForm_->ShowFirst(showCommand == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
         }
     }
+    // Every waiting message is handled, one at a time, until a quit request
+    // is found or a nested pump noted one; then the loop sleeps until the
+    // next message comes or, while the main form watches the save's folder,
+    // the system tells of a change there. The waits inside a capture tick
+    // (`WaitForEvents`, `ProcessPendingEvents`) leave that notification
+    // alone: it stays signalled and is taken up here once the tick is over.
     MSG message;
     while (!terminated_) {
-        const BOOL got = ::GetMessageA(&message, nullptr, 0, 0);
-        if (got == 0 || got == -1) {
-            break;
+        if (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                break;
+            }
+            Dispatch(message);
+            continue;
         }
-        Dispatch(message);
+        HANDLE change = mainForm_ != nullptr ? mainForm_->FolderChangeHandle() : nullptr;
+        const DWORD handles = change != nullptr ? 1 : 0;
+        // Input already looked at but left in the queue wakes the wait too.
+        const DWORD woke = ::MsgWaitForMultipleObjectsEx(handles, handles != 0 ? &change : nullptr, INFINITE,
+                                                         QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (handles != 0 && woke == WAIT_OBJECT_0) {
+            mainForm_->OnFolderChanged();
+        } else if (woke == WAIT_FAILED) {
+            // Never a spin on a wait that fails: a notification it refused is
+            // given up until the next tick arms a new one.
+            if (handles != 0) {
+                mainForm_->FolderWatchFailed();
+            } else {
+                ::WaitMessage();
+            }
+        }
     }
     loopEnded_ = true;
 }

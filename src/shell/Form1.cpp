@@ -349,6 +349,12 @@ void TForm1::BitFileClick() { settings_.BitFileClick(); }
 void TForm1::OnTimer() {
     settings_.OnTimer();
     tray_.OnTimer();
+    // A modal loop (the open dialog, a message box, a move of the window)
+    // runs no wait of the message loop's; the change it would have told is
+    // taken up here instead. A tick under way takes it up when it returns.
+    if (captureTimerOn_ && !inCaptureTick_ && folderWatch_.Signalled()) {
+        OnFolderChanged();
+    }
 }
 void TForm1::StartClick() { cycle_.StartClick(); }
 void TForm1::OnTimerSave() { cycle_.OnTimerSave(); }
@@ -369,9 +375,43 @@ void TForm1::SwitchCaptureTimer(bool on) {
     if (on) {
         // Setting a running timer again starts its period afresh.
         ::SetTimer(window_.get(), kTimerSaveId, kTimerSaveMs, nullptr);
+        WatchSourceFolder();
     } else {
         ::KillTimer(window_.get(), kTimerSaveId);
+        // Off, nothing is told: the changes a processing tick makes itself
+        // in the folder (the work files, the stored save) wake nothing.
+        folderWatch_.Stop();
     }
+}
+
+void TForm1::WatchSourceFolder() { folderWatch_.Watch(SourcePath()); }
+
+void TForm1::OnFolderChanged() {
+    // Armed again before the tick: a change while it runs is told after it.
+    folderWatch_.Rearm();
+    TickCapture();
+}
+
+void TForm1::TickCapture() {
+    // A tick already queued when the timer was switched off is dropped, and
+    // so is one that would start inside a tick: the one running looks at the
+    // source anyway.
+    if (!captureTimerOn_ || inCaptureTick_) {
+        return;
+    }
+    // The period runs on from this tick, unless the tick asks for its next one sooner.
+    ::SetTimer(window_.get(), kTimerSaveId, kTimerSaveMs, nullptr);
+    // A folder made after Start, or one whose watch failed, is tried again.
+    if (!folderWatch_.Watching()) {
+        WatchSourceFolder();
+    }
+    inCaptureTick_ = true;
+    RunGuarded([this] { OnTimerSave(); });
+    inCaptureTick_ = false;
+    // The tray's tip takes a stored save's name once the tick is over, off
+    // the capture's way: the look after the store comes first, whatever the
+    // shell then takes to answer.
+    RunGuarded([this] { tray_.UpdateIcon(); });
 }
 
 void TForm1::ScheduleCaptureTick(unsigned milliseconds) {
@@ -382,7 +422,13 @@ void TForm1::ScheduleCaptureTick(unsigned milliseconds) {
 
 std::string TForm1::SourcePath() const { return Text(ControlId::filename); }
 
-void TForm1::SetSourcePath(const std::string& path) { ::SetWindowTextA(Control(ControlId::filename), path.c_str()); }
+void TForm1::SetSourcePath(const std::string& path) {
+    ::SetWindowTextA(Control(ControlId::filename), path.c_str());
+    // Browse or the edition box chose another file: its folder is watched from now on.
+    if (captureTimerOn_) {
+        WatchSourceFolder();
+    }
+}
 
 std::string TForm1::PrefixText() const { return Text(ControlId::Prefix); }
 
@@ -486,12 +532,8 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
         if (wParam == kTimerId) {
             RunGuarded([this] { OnTimer(); });
-        } else if (wParam == kTimerSaveId && captureTimerOn_) {
-            // A tick already queued when the timer was switched off is dropped.
-            // The period runs on from this tick, unless the tick asks for
-            // its next one sooner.
-            ::SetTimer(window, kTimerSaveId, kTimerSaveMs, nullptr);
-            RunGuarded([this] { OnTimerSave(); });
+        } else if (wParam == kTimerSaveId) {
+            TickCapture();
         }
         return 0;
     case kTrayCallbackMessage:

@@ -18,6 +18,7 @@
 #include "settings/EditionSettings.h"
 #include "shell/AppShell.h"
 #include "shell/EditionBox.h"
+#include "shell/FolderWatch.h"
 #include "shell/Fonts.h"
 #include "shell/Form1Layout.h"
 #include "shell/OpenDialog.h"
@@ -48,6 +49,17 @@ public:
     void RestoreFocus();
     // Program end: the window is hidden, `OnDestroy` runs, the window goes.
     void Destroy();
+
+    // While the capture timer is on, the change notification of the source
+    // file's folder, for the message loop to wait on; null otherwise, or
+    // while the folder cannot be watched.
+    HANDLE FolderChangeHandle() const { return folderWatch_.Handle(); }
+    // The folder has changed: the watch is armed for the next change, and
+    // capture ticks at once.
+    void OnFolderChanged();
+    // The wait on the notification failed: the watch is given up until the
+    // next tick arms it again, and the period serves meanwhile.
+    void FolderWatchFailed() { folderWatch_.Stop(); }
 
     // Window operations.
     void SetStatusText(const std::string& text) override;
@@ -85,6 +97,13 @@ private:
     void OnTimerSave();
     void H3_VersionChange();
     void WMTrayIcon(LPARAM mouseMessage);
+
+    // A tick of `TimerSave`, from its period, a sooner tick asked for, or a
+    // change in the watched folder.
+    void TickCapture();
+    // Watches the folder of the source file shown now; where that fails, the
+    // period serves and the next tick tries again.
+    void WatchSourceFolder();
 
     template <typename Owner>
     friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM) noexcept;
@@ -124,6 +143,8 @@ private:
     HWND focus_ = nullptr;
     bool visible_ = false;
     bool captureTimerOn_ = false;
+    bool inCaptureTick_ = false;
+    FolderWatch folderWatch_{codePage_};
     UINT taskbarCreated_ = 0;
     win32::UniqueWindow window_;  // last, so it goes first: the controls die before their fonts
 };

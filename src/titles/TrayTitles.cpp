@@ -26,25 +26,35 @@ void TrayTitles::SetUpTray() {
 void TrayTitles::RefreshTitles() {
     shell_.SetApplicationTitle(StoredSaveTitle(window_.LastSave()));
     trayData_.tip = TrayTip(shell_.ApplicationTitle());
-    RenewIcon();
+    // Without the set-up the record names no window and the shell would
+    // refuse it: the title alone changes then.
+    iconUpdateDue_ = traySetUp_;
 }
 
+void TrayTitles::UpdateIcon() {
+    if (iconUpdateDue_ && traySetUp_) {
+        ModifyIcon();
+    }
+    iconUpdateDue_ = false;
+}
+
+// Capture has stopped, so nothing waits for the shell: the icon says so at
+// once, before the error's report.
 void TrayTitles::CaptureHalted() {
     shell_.SetApplicationTitle(HaltedTitle());
     trayData_.tip = TrayTip(shell_.ApplicationTitle());
     trayData_.icon = shell_.HaltedIconHandle();
-    RenewIcon();
+    if (traySetUp_) {
+        ModifyIcon();
+    }
+    iconUpdateDue_ = false;
 }
 
-void TrayTitles::RenewIcon() {
-    // Without the set-up the record names no window and the shell would
-    // refuse it: the title alone changes then.
-    if (!traySetUp_) {
-        return;
-    }
-    // Delete then add: an icon the shell has lost comes back with the next save.
-    shell_.DeleteTrayIcon(trayData_);
-    ShowIcon();
+// In place, never removed and added again: under Wine a removal can keep the
+// caller waiting for seconds.
+void TrayTitles::ModifyIcon() {
+    ticksSinceTry_ = 0;
+    iconShown_ = shell_.ModifyTrayIcon(trayData_) || shell_.AddTrayIcon(trayData_);
 }
 
 void TrayTitles::ShowIcon() {
@@ -88,6 +98,7 @@ void TrayTitles::OnDestroy() {
         trayData_.id = kTrayIconId;
         traySetUp_ = false;
         iconShown_ = false;
+        iconUpdateDue_ = false;
         shell_.DeleteTrayIcon(trayData_);
     } catch (...) {
         shell_.TerminateApplication();

@@ -1,5 +1,6 @@
 // The tray icon and the application titles over their life: set up at the end
-// of the window's creation, renewed after each stored save, marked as stopped
+// of the window's creation, brought up to date after each stored save once the
+// capture tick is over, marked as stopped
 // when capture halts, the window hidden on minimize and brought back by a
 // left-button press on the icon or by a second start of the program, the icon
 // removed when the window is destroyed. An icon the shell refused (at logon,
@@ -21,9 +22,18 @@ public:
 
     // The last step of the window's creation: title, icon, minimize hook.
     void SetUpTray();
-    // Right after `LastSave` shows a stored name: title and tip anew, the
-    // icon removed and added again.
+    // Right after `LastSave` shows a stored name: title and tip anew at once;
+    // the icon is due to show the new tip, which `UpdateIcon` brings about.
     void RefreshTitles();
+    // Run by the window once a capture tick is over, never inside it: the
+    // shell answers a change to its icons when it likes (under Wine, the
+    // removal of the only icon of its own tray window took 2 s), and the
+    // next save must not wait for that. When a refresh left the icon due,
+    // the shell's icon takes the new tip in place, or, where the shell has
+    // lost it, is added anew, so a lost icon comes back with the next save.
+    void UpdateIcon();
+    // Whether a refresh left the icon to be brought up to date.
+    bool IconUpdateDue() const { return iconUpdateDue_; }
     // Capture has halted after an error and stays off for the run: the title,
     // the tip and the icon say so until the program ends, so that a player
     // who only sees the tray cannot take it for a running capture. Runs before
@@ -55,9 +65,9 @@ private:
     // Ticks of `Timer` between two tries at an icon the shell refused.
     static constexpr int kTicksBetweenTries = 10;
 
-    // The icon removed and added anew, as `RefreshTitles` does: an icon the
-    // shell has lost comes back with it.
-    void RenewIcon();
+    // The shell's icon changed in place to look as the record says; added
+    // anew where the shell has lost it. Notes whether the icon is there.
+    void ModifyIcon();
     // Adds the icon as the record stands; where the shell refuses the add
     // because it has the icon already, brings that one up to date instead.
     // Notes whether the icon is there.
@@ -68,6 +78,7 @@ private:
     TrayRecord trayData_;
     bool traySetUp_ = false;  // from the set-up until the icon is removed at the end
     bool iconShown_ = false;  // the shell took the icon at the last try
+    bool iconUpdateDue_ = false;  // a refresh's new tip waits for `UpdateIcon`
     int ticksSinceTry_ = 0;
 };
 

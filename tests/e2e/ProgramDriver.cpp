@@ -1,7 +1,12 @@
 // The end-to-end driver.
 #include "ProgramDriver.h"
 
+#include <winternl.h>
+
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -272,6 +277,49 @@ DWORD Program::ExitCode() const {
     DWORD code = STILL_ACTIVE;
     ::GetExitCodeProcess(process_.hProcess, &code);
     return code;
+}
+
+// From the system's list of processes, which gives each its user and kernel
+// time: Wine's GetProcessTimes tells nothing of another process (zeros),
+// while its list reads both from the Linux side's /proc.
+std::chrono::microseconds Program::ProcessorTime() const {
+    // The head of a process's record in that list, as the system lays it out.
+    struct ProcessRecordHead {
+        ULONG nextEntryOffset;
+        ULONG numberOfThreads;
+        LARGE_INTEGER reserved[3];
+        LARGE_INTEGER createTime;
+        LARGE_INTEGER userTime;    // 100 ns
+        LARGE_INTEGER kernelTime;  // 100 ns
+        UNICODE_STRING imageName;
+        LONG basePriority;
+        HANDLE uniqueProcessId;
+    };
+    using Query = NTSTATUS(WINAPI*)(SYSTEM_INFORMATION_CLASS, void*, ULONG, ULONG*);
+    const auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+    if (query == nullptr) {
+        throw std::runtime_error("no NtQuerySystemInformation");
+    }
+    std::vector<unsigned char> list(1 << 20);
+    for (ULONG needed = 0; query(SystemProcessInformation, list.data(), static_cast<ULONG>(list.size()), &needed) != 0;) {
+        if (list.size() >= (64u << 20)) {
+            throw std::runtime_error("cannot list the processes");
+        }
+        list.resize(std::max<std::size_t>(list.size() * 2, needed));
+    }
+    for (std::size_t at = 0; at + sizeof(ProcessRecordHead) <= list.size();) {
+        ProcessRecordHead head;
+        std::memcpy(&head, list.data() + at, sizeof head);
+        if (reinterpret_cast<ULONG_PTR>(head.uniqueProcessId) == process_.dwProcessId) {
+            return std::chrono::microseconds((head.userTime.QuadPart + head.kernelTime.QuadPart) / 10);
+        }
+        if (head.nextEntryOffset == 0) {
+            break;
+        }
+        at += head.nextEntryOffset;
+    }
+    throw std::runtime_error("the program is not among the processes");
 }
 
 }  // namespace morvasket::e2e

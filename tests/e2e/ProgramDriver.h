@@ -94,6 +94,8 @@ public:
     void Kill();
     bool WaitForExit(std::chrono::milliseconds limit) const;
     DWORD ExitCode() const;
+    // The processor time the program has used so far, user and kernel.
+    std::chrono::microseconds ProcessorTime() const;
 
 private:
     void End() noexcept;

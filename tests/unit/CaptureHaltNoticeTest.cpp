@@ -67,12 +67,12 @@ TEST_F(CaptureHaltNotice, AHaltMarksTheTrayBeforeTheErrorIsReported) {
     ASSERT_FALSE(message.empty());
     EXPECT_EQ(noticed.State(), CaptureState::Halted);
 
-    const auto stopped = IndexOf("tray add: " + HaltedTitle());
+    const auto stopped = IndexOf("tray modify: " + HaltedTitle());
     const auto report = IndexOf("report: " + message);
     ASSERT_LT(stopped, window.log.size()) << "the tray was not marked";
     EXPECT_LT(stopped, report) << "marked after the report";
     EXPECT_EQ(shell.title, HaltedTitle());
-    EXPECT_EQ(shell.added.back().icon, RecordingShell::kHaltedIconHandle);
+    EXPECT_EQ(shell.modified.back().icon, RecordingShell::kHaltedIconHandle);
 }
 
 TEST_F(CaptureHaltNotice, AStoredSaveAndAQuietTickLeaveTheTrayAsItWas) {
@@ -82,14 +82,17 @@ TEST_F(CaptureHaltNotice, AStoredSaveAndAQuietTickLeaveTheTrayAsItWas) {
     EXPECT_EQ(shell.title, StoredSaveTitle(kArchiveName));
     noticed.OnTimerSave();  // detection: the game has not written again
     EXPECT_EQ(shell.title, StoredSaveTitle(kArchiveName));
-    for (const TrayRecord& record : shell.added) {
-        EXPECT_EQ(record.icon, RecordingShell::kIconHandle);
+    tray.UpdateIcon();
+    for (const auto* records : {&shell.added, &shell.modified}) {
+        for (const TrayRecord& record : *records) {
+            EXPECT_EQ(record.icon, RecordingShell::kIconHandle);
+        }
     }
 }
 
 TEST_F(CaptureHaltNotice, TheHaltsOwnErrorIsReportedWhenTheNoticeFails) {
     system.scriptEnding = testing::FakeSystem::ScriptEnding::FailsToUnpack;
-    shell.addFails = true;
+    shell.modifyFails = true;
     StartAndSeeNoticed();
     const std::string message = ReportedError();
     EXPECT_EQ(message.rfind("Cannot open file ", 0), 0u) << "not the notice's failure: " << message;

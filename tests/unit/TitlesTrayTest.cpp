@@ -55,37 +55,98 @@ TEST_F(TitlesTray, MinimizeHandlerHidesTheWindow) {
     EXPECT_FALSE(window.windowVisible);
 }
 
-TEST_F(TitlesTray, RefreshSetsTheStoredSaveTitleThenDeletesAndAddsTheIcon) {
+// The title at once; the icon takes the new tip in place once the window
+// runs the update after the capture tick, and is never removed on the way.
+TEST_F(TitlesTray, RefreshSetsTheTitleAtOnceAndTheUpdateChangesTheTipInPlace) {
     tray.SetUpTray();
     window.lastSave = "Game 321 [3].GM1";
     window.log.clear();
     tray.RefreshTitles();
-    EXPECT_THAT(window.log, ElementsAre("title: morvasket 2.04 [eng]:    Game 321 [3].GM1", "tray delete",
-                                        "tray add: morvasket 2.04 [eng]:    Game 321 [3].GM1"));
+    EXPECT_THAT(window.log, ElementsAre("title: morvasket 2.04 [eng]:    Game 321 [3].GM1"));
+    EXPECT_TRUE(tray.IconUpdateDue());
+
+    tray.UpdateIcon();
+    EXPECT_THAT(window.log, ElementsAre("title: morvasket 2.04 [eng]:    Game 321 [3].GM1",
+                                        "tray modify: morvasket 2.04 [eng]:    Game 321 [3].GM1"));
+    EXPECT_FALSE(tray.IconUpdateDue());
+    EXPECT_TRUE(tray.IconShown());
+    EXPECT_TRUE(shell.deleted.empty());
+    EXPECT_EQ(shell.added.size(), 1u) << "only the set-up's";
     // Everything but the tip stays as the set-up left it.
-    const TrayRecord& record = shell.added.back();
+    const TrayRecord& record = shell.modified.back();
+    EXPECT_EQ(record.size, kTrayRecordSize);
     EXPECT_EQ(record.window, kFormHandle);
     EXPECT_EQ(record.id, 1u);
     EXPECT_EQ(record.flags, 7u);
     EXPECT_EQ(record.callbackMessage, 1025u);
     EXPECT_EQ(record.icon, kIconHandle);
-    EXPECT_EQ(shell.deleted.back().id, 1u);
+
+    window.log.clear();
+    tray.UpdateIcon();
+    EXPECT_TRUE(window.log.empty()) << "nothing due after the update";
+}
+
+// A shell that lost the icon (its tray made anew unannounced, or the icon
+// removed behind the program's back) refuses the change: the icon is added
+// again with the new tip.
+TEST_F(TitlesTray, AnIconTheShellLostComesBackWithTheNextStoredSave) {
+    tray.SetUpTray();
+    shell.holdsIcon = false;
+    window.lastSave = "Game 4.GM1";
+    tray.RefreshTitles();
+    window.log.clear();
+    tray.UpdateIcon();
+    EXPECT_THAT(window.log,
+                ElementsAre("tray modify: morvasket 2.04 [eng]:    Game 4.GM1", "tray add: morvasket 2.04 [eng]:    Game 4.GM1"));
+    EXPECT_TRUE(shell.holdsIcon);
+    EXPECT_TRUE(tray.IconShown());
+    EXPECT_EQ(shell.added.back().window, kFormHandle);
+    EXPECT_EQ(shell.added.back().flags, 7u);
+    EXPECT_EQ(shell.added.back().icon, kIconHandle);
+}
+
+// Saves stored in one tick, or faster than the window runs the update: one
+// change, with the last name.
+TEST_F(TitlesTray, RefreshesBeforeTheUpdateChangeTheIconOnceWithTheLastName) {
+    tray.SetUpTray();
+    for (const char* name : {"Game 111.GM1", "Game 112.GM1", "Game 113.GM1"}) {
+        window.lastSave = name;
+        tray.RefreshTitles();
+    }
+    window.log.clear();
+    tray.UpdateIcon();
+    EXPECT_THAT(window.log, ElementsAre("tray modify: morvasket 2.04 [eng]:    Game 113.GM1"));
 }
 
 TEST_F(TitlesTray, LongTitleStaysWholeWhileTheTipIsCut) {
     tray.SetUpTray();
     window.lastSave = "Our long running hotseat campaign with friends 1113 [2] [1].GM2";
     tray.RefreshTitles();
+    tray.UpdateIcon();
     EXPECT_EQ(shell.title, "morvasket 2.04 [eng]:    " + window.lastSave);
-    EXPECT_EQ(std::string(shell.added.back().tip.data()), shell.title.substr(0, 63));
-    EXPECT_EQ(shell.added.back().tip[63], '\0');
+    EXPECT_EQ(std::string(shell.modified.back().tip.data()), shell.title.substr(0, 63));
+    EXPECT_EQ(shell.modified.back().tip[63], '\0');
 }
 
 TEST_F(TitlesTray, RefreshWithoutSetUpSetsOnlyTheTitle) {
     window.lastSave = "Game 1.GM1";
     tray.RefreshTitles();
+    EXPECT_FALSE(tray.IconUpdateDue());
+    tray.UpdateIcon();
     EXPECT_THAT(window.log, ElementsAre("title: morvasket 2.04 [eng]:    Game 1.GM1"));
     EXPECT_EQ(std::string(tray.TrayData().tip.data()), "morvasket 2.04 [eng]:    Game 1.GM1");
+}
+
+// Closing the program while a stored save's update waits: the icon is gone,
+// and nothing asks the shell for it again.
+TEST_F(TitlesTray, AnUpdateAfterTheEndDoesNothing) {
+    tray.SetUpTray();
+    window.lastSave = "Game 1.GM1";
+    tray.RefreshTitles();
+    tray.OnDestroy();
+    window.log.clear();
+    tray.UpdateIcon();
+    EXPECT_TRUE(window.log.empty());
 }
 
 struct MouseCase {
@@ -144,6 +205,7 @@ TEST_F(TitlesTray, NewTaskbarGetsTheIconAgainAsItStands) {
     tray.SetUpTray();
     window.lastSave = "Game 7 [1].GM1";
     tray.RefreshTitles();
+    tray.UpdateIcon();
     window.log.clear();
     shell.holdsIcon = false;  // the new taskbar has none of the old one's icons
     tray.OnTaskbarCreated();
@@ -162,14 +224,18 @@ TEST_F(TitlesTray, NewTaskbarAddsNothingWithoutSetUpOrAfterTheEnd) {
     EXPECT_EQ(shell.added.size(), adds);
 }
 
+// At once, in place: capture has stopped, and the report that follows must
+// not find the tray saying all is well.
 TEST_F(TitlesTray, HaltSaysCaptureStoppedInTitleTipAndIcon) {
     tray.SetUpTray();
     window.lastSave = "Game 321 [3].GM1";
     tray.RefreshTitles();
+    tray.UpdateIcon();
     window.log.clear();
     tray.CaptureHalted();
-    EXPECT_THAT(window.log, ElementsAre("title: " + HaltedTitle(), "tray delete", "tray add: " + HaltedTitle()));
-    const TrayRecord& record = shell.added.back();
+    EXPECT_THAT(window.log, ElementsAre("title: " + HaltedTitle(), "tray modify: " + HaltedTitle()));
+    EXPECT_TRUE(shell.deleted.empty());
+    const TrayRecord& record = shell.modified.back();
     EXPECT_EQ(record.icon, kHaltedIconHandle);
     EXPECT_EQ(std::string(record.tip.data()), HaltedTitle()) << "the whole title fits the tip";
     EXPECT_EQ(std::string(record.tip.data()).find("Game 321"), std::string::npos)
@@ -180,7 +246,20 @@ TEST_F(TitlesTray, HaltSaysCaptureStoppedInTitleTipAndIcon) {
     EXPECT_EQ(record.id, 1u);
     EXPECT_EQ(record.flags, 7u);
     EXPECT_EQ(record.callbackMessage, 1025u);
-    EXPECT_EQ(shell.deleted.back().id, 1u);
+}
+
+// A halt between a stored save and the update after the tick: the stopped
+// icon stays, and the update changes nothing back.
+TEST_F(TitlesTray, AHaltBeforeTheUpdateIsWhatTheIconKeeps) {
+    tray.SetUpTray();
+    window.lastSave = "Game 321 [3].GM1";
+    tray.RefreshTitles();
+    tray.CaptureHalted();
+    window.log.clear();
+    tray.UpdateIcon();
+    EXPECT_TRUE(window.log.empty());
+    EXPECT_EQ(shell.modified.back().icon, kHaltedIconHandle);
+    EXPECT_EQ(std::string(shell.modified.back().tip.data()), HaltedTitle());
 }
 
 // Every other state keeps the program's own picture.
@@ -188,9 +267,16 @@ TEST_F(TitlesTray, OnlyTheHaltChangesTheIcon) {
     tray.SetUpTray();
     window.lastSave = "Game 1.GM1";
     tray.RefreshTitles();
+    tray.UpdateIcon();
     tray.OnTaskbarCreated();
-    for (const TrayRecord& record : shell.added) {
-        EXPECT_EQ(record.icon, kIconHandle);
+    shell.holdsIcon = false;
+    tray.RefreshTitles();
+    tray.UpdateIcon();
+    ASSERT_FALSE(shell.modified.empty());
+    for (const auto* records : {&shell.added, &shell.modified}) {
+        for (const TrayRecord& record : *records) {
+            EXPECT_EQ(record.icon, kIconHandle);
+        }
     }
 }
 
@@ -282,6 +368,7 @@ TEST_F(TitlesTray, ANewTaskbarThatStillHasTheIconKeepsIt) {
     tray.SetUpTray();
     window.lastSave = "Game 7 [1].GM1";
     tray.RefreshTitles();
+    tray.UpdateIcon();
     window.log.clear();
     tray.OnTaskbarCreated();
     EXPECT_THAT(window.log, ElementsAre("tray add: morvasket 2.04 [eng]:    Game 7 [1].GM1",
@@ -297,23 +384,36 @@ TEST_F(TitlesTray, ANewTaskbarThatStillHasTheIconKeepsIt) {
     EXPECT_THAT(window.log, ElementsAre("window: hidden"));
 }
 
-// The renewal after a stored save, or the halt's, can be refused too; the
-// retries then carry the new tip or the stopped icon.
-TEST_F(TitlesTray, ARefusedRenewalIsTriedAgainAsTheRecordStandsThen) {
+// The update after a stored save, or the halt's, can be refused too: the
+// taskbar went, and its icons with it. Minimizing keeps the window then, and
+// once the taskbar is back, the retries carry the new tip, then the stopped icon.
+TEST_F(TitlesTray, ARefusedUpdateIsTriedAgainAsTheRecordStandsThen) {
     tray.SetUpTray();
+    const auto expectRetriedWith = [&](const std::string& tip, std::uintptr_t icon) {
+        EXPECT_FALSE(tray.IconShown());
+        window.log.clear();
+        shell.minimizeHandler();
+        EXPECT_TRUE(window.windowVisible) << "no icon to come back by";
+        shell.taskbarMissing = false;
+        for (int i = 0; i < 10; ++i) {
+            tray.OnTimer();
+        }
+        EXPECT_THAT(window.log, ElementsAre("tray add: " + tip));
+        EXPECT_EQ(shell.added.back().icon, icon);
+        EXPECT_TRUE(tray.IconShown());
+    };
+
     shell.taskbarMissing = true;
+    shell.holdsIcon = false;
+    window.lastSave = "Game 5.GM1";
+    tray.RefreshTitles();
+    tray.UpdateIcon();
+    expectRetriedWith(StoredSaveTitle("Game 5.GM1"), kIconHandle);
+
+    shell.taskbarMissing = true;
+    shell.holdsIcon = false;
     tray.CaptureHalted();
-    EXPECT_FALSE(tray.IconShown());
-    window.log.clear();
-    shell.minimizeHandler();
-    EXPECT_TRUE(window.windowVisible) << "no icon to come back by";
-    shell.taskbarMissing = false;
-    for (int i = 0; i < 10; ++i) {
-        tray.OnTimer();
-    }
-    EXPECT_THAT(window.log, ElementsAre("tray add: " + HaltedTitle()));
-    EXPECT_EQ(shell.added.back().icon, kHaltedIconHandle);
-    EXPECT_TRUE(tray.IconShown());
+    expectRetriedWith(HaltedTitle(), kHaltedIconHandle);
 }
 
 TEST_F(TitlesTray, TicksTryNothingBeforeTheSetUpOrAfterTheEnd) {

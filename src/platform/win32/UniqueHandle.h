@@ -56,6 +56,7 @@ private:
 namespace detail {
 inline void CloseKernelHandle(HANDLE h) { ::CloseHandle(h); }
 inline void CloseFind(HANDLE h) { ::FindClose(h); }
+inline void CloseChangeNotification(HANDLE h) { ::FindCloseChangeNotification(h); }
 inline void CloseKey(HKEY k) { ::RegCloseKey(k); }
 inline void DestroyIconHandle(HICON i) { ::DestroyIcon(i); }
 template <typename Gdi>
@@ -67,6 +68,8 @@ inline constexpr std::intptr_t kInvalidHandleBits = -1;  // INVALID_HANDLE_VALUE
 
 using UniqueFile = UniqueHandle<HANDLE, detail::CloseKernelHandle, kInvalidHandleBits>;  // CreateFile
 using UniqueFind = UniqueHandle<HANDLE, detail::CloseFind, kInvalidHandleBits>;          // FindFirstFile
+using UniqueChangeNotification =
+    UniqueHandle<HANDLE, detail::CloseChangeNotification, kInvalidHandleBits>;  // FindFirstChangeNotification
 using UniqueKernelHandle = UniqueHandle<HANDLE, detail::CloseKernelHandle>;  // process, thread, mutex: null when empty
 using UniqueKey = UniqueHandle<HKEY, detail::CloseKey>;
 using UniqueIcon = UniqueHandle<HICON, detail::DestroyIconHandle>;

@@ -26,6 +26,9 @@ bool RecordingShell::AddTrayIcon(const TrayRecord& record) {
 bool RecordingShell::ModifyTrayIcon(const TrayRecord& record) {
     modified.push_back(record);
     log_.push_back(std::string("tray modify: ") + record.tip.data());
+    if (modifyFails) {
+        throw std::runtime_error("no shell");
+    }
     return !taskbarMissing && holdsIcon;
 }
 

@@ -27,7 +27,8 @@ public:
     std::function<void()> showRequestHandler;
     std::vector<TrayRecord> modified;
     bool deleteFails = false;
-    bool addFails = false;  // an add throws
+    bool addFails = false;     // an add throws
+    bool modifyFails = false;  // a modify throws
     // The shell has no taskbar yet: it refuses every add and modify.
     bool taskbarMissing = false;
     // The shell has the program's icon: it refuses an add of it as one it

@@ -1,0 +1,454 @@
+// Saves written fast, end to end, as the game writes its autosave when the
+// player ends turns without acting: a stand-in for the game writes twelve
+// saves of distinct names to the source file, 1.5 to 4 s apart and, the
+// harder case, 1 s apart, through the calls a game makes. Every one is stored,
+// byte for byte as written, and none of the game's opens or writes is refused.
+// The saves are one real save as the game wrote it and the same game on the
+// eleven days after, its date changed and packed again by zlib.
+//
+// Figures, printed, never checked: from the game's close to "temp.gz", and to
+// the stored save; how long the window took at most to answer a message
+// meanwhile, and in which tray its icon was; and the processor time of the
+// program while it watches with no save.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ProgramDriver.h"
+#include "TestEnvironment.h"
+#include "gzip/Gunzip.h"
+#include "unit/GzipTestSupport.h"
+#include "win32/WinePaths.h"
+
+namespace morvasket::e2e {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// The base save: month 2, week 1, day 6 ("216").
+constexpr char kBaseSave[] = "justguest_AUTOSAVE.GM1";
+constexpr char kPrefix[] = "Burst";
+// Where the program reads the date: after the marker of "@" and 156 bytes
+// 0xFF, the day, week and month at these offsets from the marker's start.
+constexpr std::size_t kDateMarkerLength = 157;
+constexpr std::size_t kDayOffset = 168;
+constexpr std::size_t kWeekOffset = 170;
+constexpr std::size_t kMonthOffset = 172;
+
+struct GameDay {
+    unsigned month;
+    unsigned week;
+    unsigned day;
+};
+
+double NowMs() {
+    LARGE_INTEGER frequency;
+    LARGE_INTEGER counter;
+    ::QueryPerformanceFrequency(&frequency);
+    ::QueryPerformanceCounter(&counter);
+    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+// A save of the game as it wrote it, and the saves of the days after it.
+struct Saves {
+    std::vector<std::string> names;  // the names they are stored under
+    std::vector<Bytes> bytes;        // what the game writes
+};
+
+// The base save first, as the game packed it (its CRC wrong, as in every
+// save of the game); then the game on the days after: the date changed in
+// the unpacked data and packed again by zlib.
+Saves TwelveDays() {
+    const Bytes packed = ReadBytes(RealSave(kBaseSave));
+    const Bytes unpacked = gzip::GunzipBuffer(packed);
+    Bytes marker(kDateMarkerLength, 0xFF);
+    marker[0] = '@';
+    const auto found = std::search(unpacked.begin(), unpacked.end(), marker.begin(), marker.end());
+    const auto at = static_cast<std::size_t>(found - unpacked.begin());
+    if (found == unpacked.end() || at + kMonthOffset >= unpacked.size() || unpacked[at + kDayOffset] != 6 ||
+        unpacked[at + kWeekOffset] != 1 || unpacked[at + kMonthOffset] != 2) {
+        throw std::runtime_error(std::string(kBaseSave) + " holds no date marker of day 216 where expected");
+    }
+    Saves saves;
+    GameDay day{2, 1, 6};
+    for (int i = 0; i < 12; ++i) {
+        const std::string digits = std::to_string(day.month) + std::to_string(day.week) + std::to_string(day.day);
+        saves.names.push_back(std::string(kPrefix) + " " + digits + ".GM1");
+        if (i == 0) {
+            saves.bytes.push_back(packed);
+        } else {
+            Bytes changed = unpacked;
+            changed[at + kDayOffset] = static_cast<unsigned char>(day.day);
+            changed[at + kWeekOffset] = static_cast<unsigned char>(day.week);
+            changed[at + kMonthOffset] = static_cast<unsigned char>(day.month);
+            saves.bytes.push_back(gzip::testing::PackWithZlib(changed));
+        }
+        if (++day.day > 7) {
+            day.day = 1;
+            if (++day.week > 4) {
+                day.week = 1;
+                ++day.month;
+            }
+        }
+    }
+    return saves;
+}
+
+NOTIFYICONDATAA IconOf(HWND form) {
+    NOTIFYICONDATAA data{};
+    data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    data.hWnd = form;
+    data.uID = 1;
+    return data;
+}
+
+// Changing nothing of an icon succeeds only when the shell has it.
+bool ShellHasIcon(HWND form) {
+    NOTIFYICONDATAA data = IconOf(form);
+    return ::Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
+}
+
+BOOL CALLBACK FindDockedIcon(HWND window, LPARAM found) {
+    char className[64] = {};
+    ::GetClassNameA(window, className, sizeof className);
+    if (std::string(className) == "__winex11_tray_icon") {
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Where Wine shows the tray icons: docked in an XEMBED tray manager of the
+// X display (an icon window inside a window of another X client), or, with
+// none there, in a tray window of its own. Wine's own window classes tell.
+enum class TrayKind { Xembed, WinesOwnWindow, NoneFound };
+
+TrayKind TrayInUse() {
+    const HWND own = ::FindWindowA("__winex11_standalone_tray", nullptr);
+    if (own != nullptr && ::IsWindowVisible(own)) {
+        return TrayKind::WinesOwnWindow;
+    }
+    for (HWND foreign = ::FindWindowExA(nullptr, nullptr, "__wine_x11_foreign_window", nullptr); foreign != nullptr;
+         foreign = ::FindWindowExA(nullptr, foreign, "__wine_x11_foreign_window", nullptr)) {
+        bool docked = false;
+        ::EnumChildWindows(foreign, FindDockedIcon, reinterpret_cast<LPARAM>(&docked));
+        if (docked) {
+            return TrayKind::Xembed;
+        }
+    }
+    return TrayKind::NoneFound;
+}
+
+const char* NameOf(TrayKind kind) {
+    switch (kind) {
+    case TrayKind::Xembed:
+        return "an XEMBED tray manager";
+    case TrayKind::WinesOwnWindow:
+        return "Wine's own tray window";
+    case TrayKind::NoneFound:
+        break;
+    }
+    return "no tray found";
+}
+
+// The run under tests/e2e/with-xembed-tray.sh has a tray manager on the display.
+bool XembedTrayExpected() {
+    const char* tray = std::getenv("MORVASKET_E2E_TRAY");
+    return tray != nullptr && std::string(tray) == "xembed";
+}
+
+// How long the window takes to answer a message, asked every few
+// milliseconds from a thread of the test, as a click would be.
+class AnswerTimes {
+public:
+    explicit AnswerTimes(HWND form)
+        : thread_([this, form] {
+              while (!stop_) {
+                  const double sent = NowMs();
+                  DWORD_PTR ignored = 0;
+                  ::SendMessageTimeoutA(form, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored);
+                  const double answered = NowMs();
+                  {
+                      const std::lock_guard<std::mutex> lock(mutex_);
+                      answers_.push_back({sent, answered - sent});
+                  }
+                  ::Sleep(5);
+              }
+          }) {}
+    ~AnswerTimes() {
+        stop_ = true;
+        thread_.join();
+    }
+    AnswerTimes(const AnswerTimes&) = delete;
+    AnswerTimes& operator=(const AnswerTimes&) = delete;
+
+    // The answers to messages sent from `from` to `to`, in milliseconds, sorted.
+    std::vector<double> Between(double from, double to) const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<double> taken;
+        for (const auto& [sent, took] : answers_) {
+            if (sent >= from && sent <= to) {
+                taken.push_back(took);
+            }
+        }
+        std::sort(taken.begin(), taken.end());
+        return taken;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::pair<double, double>> answers_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// When files came into being in the save folder: each time "temp.gz"
+// appeared, and when each stored save was first there. Looked at every
+// millisecond or so.
+class FolderTimes {
+public:
+    FolderTimes(const std::string& folder, const std::vector<std::string>& stored)
+        : storedAt_(stored.size(), 0.0), thread_([this, folder, stored] {
+              bool packedThere = false;
+              while (!stop_) {
+                  const double now = NowMs();
+                  const bool packed = FileExists(folder + "temp.gz");
+                  const std::lock_guard<std::mutex> lock(mutex_);
+                  if (packed && !packedThere) {
+                      packedAt_.push_back(now);
+                  }
+                  packedThere = packed;
+                  for (std::size_t i = 0; i < stored.size(); ++i) {
+                      if (storedAt_[i] == 0.0 && FileExists(folder + stored[i])) {
+                          storedAt_[i] = now;
+                      }
+                  }
+                  ::Sleep(1);
+              }
+          }) {}
+    ~FolderTimes() { Stop(); }
+    FolderTimes(const FolderTimes&) = delete;
+    FolderTimes& operator=(const FolderTimes&) = delete;
+
+    void Stop() {
+        if (!stop_.exchange(true)) {
+            thread_.join();
+        }
+    }
+    // The first appearance of "temp.gz" at or after `time`; 0 for none.
+    double PackedAfter(double time) const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (double at : packedAt_) {
+            if (at >= time) {
+                return at;
+            }
+        }
+        return 0.0;
+    }
+    double StoredAt(std::size_t i) const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return storedAt_[i];
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<double> packedAt_;
+    std::vector<double> storedAt_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// What the game's stand-in reported: the time of each close, and every
+// open or write the system refused it.
+struct GameReport {
+    std::vector<double> closedAt;
+    std::vector<std::string> refused;
+    std::string text;
+};
+
+GameReport ReadReport(const std::string& path) {
+    GameReport report;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        report.text += line + "\n";
+        std::istringstream words(line);
+        std::string what;
+        std::size_t number = 0;
+        words >> what >> number;
+        if (what == "closed") {
+            double at = 0;
+            words >> at;
+            report.closedAt.push_back(at);
+        } else {
+            report.refused.push_back(line);
+        }
+    }
+    return report;
+}
+
+std::string Median(const std::vector<double>& sorted) {
+    return sorted.empty() ? "-" : std::to_string(static_cast<long>(sorted[sorted.size() / 2] + 0.5));
+}
+
+std::string Longest(const std::vector<double>& sorted) {
+    return sorted.empty() ? "-" : std::to_string(static_cast<long>(sorted.back() + 0.5));
+}
+
+class QuickSaves : public ::testing::Test {
+protected:
+    // The game writes the twelve saves, each after the pause given (in ms,
+    // from the close of the one before, or from Start for the first), while
+    // the program captures; then the program has a while to store the last.
+    void WriteBurst(const std::vector<DWORD>& pauses, const char* rhythm) {
+        ASSERT_EQ(pauses.size(), saves.names.size());
+        RememberedFiles remembered{source, ""};
+        Program program;
+        program.Send(program.Control(ControlId::Prefix), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kPrefix));
+        program.Click(ControlId::Start);
+        ASSERT_EQ(program.Text(ControlId::Start), "Stop");
+        ASSERT_TRUE(WaitUntil([&] { return ShellHasIcon(program.Form()); }, 10s)) << "no tray icon";
+
+        std::wstring commandLine = L"\"" + standIn + L"\" \"" + Wide(source) + L"\" \"" + Wide(reportPath) + L"\"";
+        for (std::size_t i = 0; i < pauses.size(); ++i) {
+            const std::string data = prepared.Path() + "save" + std::to_string(i + 1) + ".gz";
+            WriteBytes(data, saves.bytes[i]);
+            commandLine += L" " + std::to_wstring(pauses[i]) + L" \"" + Wide(data) + L"\"";
+        }
+
+        AnswerTimes answers(program.Form());
+        FolderTimes times(folder.Path(), saves.names);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION game{};
+        ASSERT_TRUE(::CreateProcessW(standIn.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                     &startup, &game))
+            << "cannot start the game's stand-in, error " << ::GetLastError();
+        const bool ended = ::WaitForSingleObject(game.hProcess, 180000) == WAIT_OBJECT_0;
+        DWORD gameStatus = STILL_ACTIVE;
+        ::GetExitCodeProcess(game.hProcess, &gameStatus);
+        if (!ended) {
+            ::TerminateProcess(game.hProcess, 9);
+        }
+        ::CloseHandle(game.hThread);
+        ::CloseHandle(game.hProcess);
+        ASSERT_TRUE(ended) << "the game's stand-in did not end";
+
+        const auto allStored = [&] {
+            return std::all_of(saves.names.begin(), saves.names.end(),
+                               [&](const std::string& name) { return FileExists(folder.Path() + name); });
+        };
+        WaitUntil([&] { return allStored() || !program.DialogBoxes().empty(); }, 30s);
+        times.Stop();
+
+        const GameReport report = ReadReport(reportPath);
+        EXPECT_EQ(gameStatus, 0u) << report.text;
+        EXPECT_TRUE(report.refused.empty()) << "the system refused the game:\n" << report.text;
+        ASSERT_EQ(report.closedAt.size(), saves.names.size()) << report.text;
+        ASSERT_TRUE(program.DialogBoxes().empty()) << MessageOf(program.DialogBoxes().front());
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < saves.names.size(); ++i) {
+            const std::string stored = folder.Path() + saves.names[i];
+            if (FileExists(stored)) {
+                ++kept;
+                EXPECT_EQ(ReadBytes(stored), saves.bytes[i]) << saves.names[i];
+            }
+        }
+        EXPECT_EQ(kept, saves.names.size()) << "saves lost; " << FolderListing(folder.Path());
+        EXPECT_EQ(program.Text(ControlId::LastSave), saves.names.back());
+        EXPECT_EQ(program.Title(), "morvasket 2.04 [eng]:    " + saves.names.back());
+        EXPECT_TRUE(ShellHasIcon(program.Form())) << "the icon went";
+        EXPECT_FALSE(FileExists(source)) << "the last save was not taken";
+
+        const TrayKind tray = TrayInUse();
+        if (XembedTrayExpected()) {
+            EXPECT_EQ(tray, TrayKind::Xembed) << "the icon is not docked in the display's tray manager";
+        }
+        std::vector<double> toPacked;
+        std::vector<double> toStored;
+        for (std::size_t i = 0; i < report.closedAt.size(); ++i) {
+            if (const double packed = times.PackedAfter(report.closedAt[i]); packed > 0) {
+                toPacked.push_back(packed - report.closedAt[i]);
+            }
+            if (const double stored = times.StoredAt(i); stored > 0) {
+                toStored.push_back(stored - report.closedAt[i]);
+            }
+        }
+        std::sort(toPacked.begin(), toPacked.end());
+        std::sort(toStored.begin(), toStored.end());
+        const double last = *std::max_element(report.closedAt.begin(), report.closedAt.end()) +
+                            (toStored.empty() ? 0.0 : toStored.back());
+        const auto answered = answers.Between(report.closedAt.front() - 2000, last);
+        std::printf("[ figure ] %zu saves %s, tray: %s; %zu stored\n", saves.names.size(), rhythm, NameOf(tray), kept);
+        std::printf("[ figure ]   game's close to \"temp.gz\": median %s ms, longest %s ms\n", Median(toPacked).c_str(),
+                    Longest(toPacked).c_str());
+        std::printf("[ figure ]   game's close to the stored save: median %s ms, longest %s ms\n",
+                    Median(toStored).c_str(), Longest(toStored).c_str());
+        std::printf("[ figure ]   window's answer to WM_NULL during the burst: median %s ms, longest %s ms, of %zu\n",
+                    Median(answered).c_str(), Longest(answered).c_str(), answered.size());
+    }
+
+    TempFolder folder;
+    TempFolder prepared;
+    const std::string source = folder.Path() + "AUTOSAVE.GM1";
+    const std::string reportPath = prepared.Path() + "report.txt";
+    const std::wstring standIn = Wide(testing::WindowsPath(MORVASKET_BIN_DIR)) + L"\\morvasket-game-standin.exe";
+    const Saves saves = TwelveDays();
+};
+
+TEST_F(QuickSaves, EverySaveOfABurstOneAndAHalfToFourSecondsApartIsStored) {
+    WriteBurst({1000, 1500, 2600, 1800, 4000, 1500, 3100, 2200, 1500, 3600, 1700, 2900}, "1.5-4 s apart");
+}
+
+TEST_F(QuickSaves, EverySaveOfABurstOneSecondApartIsStored) {
+    WriteBurst({1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000}, "1 s apart");
+}
+
+// Watching, with no save: the program sleeps until the system tells of a
+// change, and still takes the save that comes after the quiet.
+TEST(QuickSavesIdle, WatchingWithNoSaveCostsLittleProcessorTime) {
+    TempFolder folder;
+    const std::string source = folder.Path() + "AUTOSAVE.GM1";
+    RememberedFiles remembered{source, ""};
+    Program program;
+    program.Send(program.Control(ControlId::Prefix), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Idle"));
+    program.Click(ControlId::Start);
+    ::Sleep(2000);
+    const auto before = program.ProcessorTime();
+    ::Sleep(30000);
+    const auto spent = program.ProcessorTime() - before;
+    std::printf("[ figure ] watching 30 s with no save: %lld ms of processor time (user and kernel)\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count()));
+    EXPECT_EQ(program.Text(ControlId::Start), "Stop");
+    EXPECT_EQ(program.Text(ControlId::Now), "");
+
+    const double written = NowMs();
+    CopyTo(RealSave(kBaseSave), source);
+    ASSERT_TRUE(WaitUntil([&] { return FileExists(folder.Path() + "Idle 216.GM1"); }, 30s, 2ms))
+        << FolderListing(folder.Path());
+    std::printf("[ figure ] after the quiet, from a save's copy to its stored save: %.0f ms\n", NowMs() - written);
+}
+
+}  // namespace
+}  // namespace morvasket::e2e
