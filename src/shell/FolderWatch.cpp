@@ -30,7 +30,7 @@ std::wstring WideFolder(const std::string& folder) {
 }  // namespace
 
 bool FolderWatch::Watch(const std::string& sourcePath) {
-    notification_.reset();
+    Stop();
     if (sourcePath.empty()) {
         return false;
     }
@@ -41,6 +41,9 @@ bool FolderWatch::Watch(const std::string& sourcePath) {
         return false;
     }
     notification_.reset(::FindFirstChangeNotificationW(folder.c_str(), FALSE, kChanges));
+    if (notification_) {
+        folder_ = folder;
+    }
     return Watching();
 }
 
@@ -52,8 +55,12 @@ bool FolderWatch::Rearm() {
     if (!notification_) {
         return false;
     }
-    if (!::FindNextChangeNotification(notification_.get())) {
-        notification_.reset();
+    // A folder deleted while watched is gone, or waits to go until the last
+    // handle on it closes, and its attributes can no longer be read.
+    const DWORD attributes = ::GetFileAttributesW(folder_.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+        !::FindNextChangeNotification(notification_.get())) {
+        Stop();
         return false;
     }
     return true;

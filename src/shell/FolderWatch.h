@@ -22,7 +22,10 @@ public:
     // with nothing watched, when the path is empty or the system refuses: a
     // folder that does not exist yet, a network share that gives no notices.
     bool Watch(const std::string& sourcePath);
-    void Stop() { notification_.reset(); }
+    void Stop() {
+        notification_.reset();
+        folder_.clear();
+    }
     bool Watching() const { return static_cast<bool>(notification_); }
 
     // The handle to wait on, signalled when the folder has changed; null
@@ -31,11 +34,13 @@ public:
     // Whether a change has been told and not yet taken up by `Rearm`.
     bool Signalled() const;
     // Takes up a told change and asks for the next one. False, and the watch
-    // stopped, when the system can tell no more (the folder has gone).
+    // stopped, when the system can tell no more or the folder has gone: a
+    // handle on a folder that is no more could be signalled over and over.
     bool Rearm();
 
 private:
     const CodePage& codePage_;
+    std::wstring folder_;
     win32::UniqueChangeNotification notification_;
 };
 

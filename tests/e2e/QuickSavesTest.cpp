@@ -316,20 +316,24 @@ std::string Longest(const std::vector<double>& sorted) {
     return sorted.empty() ? "-" : std::to_string(static_cast<long>(sorted.back() + 0.5));
 }
 
+void StartCapture(const Program& program) {
+    program.Send(program.Control(ControlId::Prefix), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kPrefix));
+    program.Click(ControlId::Start);
+    ASSERT_EQ(program.Text(ControlId::Start), "Stop");
+    ASSERT_TRUE(WaitUntil([&] { return ShellHasIcon(program.Form()); }, 10s)) << "no tray icon";
+}
+
 class QuickSaves : public ::testing::Test {
 protected:
-    // The game writes the twelve saves, each after the pause given (in ms,
-    // from the close of the one before, or from Start for the first), while
-    // the program captures; then the program has a while to store the last.
-    void WriteBurst(const std::vector<DWORD>& pauses, const char* rhythm) {
-        ASSERT_EQ(pauses.size(), saves.names.size());
-        RememberedFiles remembered{source, ""};
-        Program program;
-        program.Send(program.Control(ControlId::Prefix), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kPrefix));
-        program.Click(ControlId::Start);
-        ASSERT_EQ(program.Text(ControlId::Start), "Stop");
-        ASSERT_TRUE(WaitUntil([&] { return ShellHasIcon(program.Form()); }, 10s)) << "no tray icon";
-
+    // The game writes the first saves of the twelve days to `source`, one
+    // after each pause given (in ms, from the close of the one before, or
+    // from now for the first), while the program captures; then the program
+    // has a while to store the last. Every one must be stored beside it.
+    void WriteBurst(const Program& program, const std::string& source, const std::vector<DWORD>& pauses,
+                    const char* rhythm) {
+        ASSERT_LE(pauses.size(), saves.names.size());
+        const std::vector<std::string> names(saves.names.begin(), saves.names.begin() + pauses.size());
+        const std::string saveFolder = source.substr(0, source.rfind('\\') + 1);
         std::wstring commandLine = L"\"" + standIn + L"\" \"" + Wide(source) + L"\" \"" + Wide(reportPath) + L"\"";
         for (std::size_t i = 0; i < pauses.size(); ++i) {
             const std::string data = prepared.Path() + "save" + std::to_string(i + 1) + ".gz";
@@ -338,7 +342,7 @@ protected:
         }
 
         AnswerTimes answers(program.Form());
-        FolderTimes times(folder.Path(), saves.names);
+        FolderTimes times(saveFolder, names);
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION game{};
@@ -356,8 +360,8 @@ protected:
         ASSERT_TRUE(ended) << "the game's stand-in did not end";
 
         const auto allStored = [&] {
-            return std::all_of(saves.names.begin(), saves.names.end(),
-                               [&](const std::string& name) { return FileExists(folder.Path() + name); });
+            return std::all_of(names.begin(), names.end(),
+                               [&](const std::string& name) { return FileExists(saveFolder + name); });
         };
         WaitUntil([&] { return allStored() || !program.DialogBoxes().empty(); }, 30s);
         times.Stop();
@@ -365,19 +369,19 @@ protected:
         const GameReport report = ReadReport(reportPath);
         EXPECT_EQ(gameStatus, 0u) << report.text;
         EXPECT_TRUE(report.refused.empty()) << "the system refused the game:\n" << report.text;
-        ASSERT_EQ(report.closedAt.size(), saves.names.size()) << report.text;
+        ASSERT_EQ(report.closedAt.size(), names.size()) << report.text;
         ASSERT_TRUE(program.DialogBoxes().empty()) << MessageOf(program.DialogBoxes().front());
         std::size_t kept = 0;
-        for (std::size_t i = 0; i < saves.names.size(); ++i) {
-            const std::string stored = folder.Path() + saves.names[i];
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string stored = saveFolder + names[i];
             if (FileExists(stored)) {
                 ++kept;
-                EXPECT_EQ(ReadBytes(stored), saves.bytes[i]) << saves.names[i];
+                EXPECT_EQ(ReadBytes(stored), saves.bytes[i]) << names[i];
             }
         }
-        EXPECT_EQ(kept, saves.names.size()) << "saves lost; " << FolderListing(folder.Path());
-        EXPECT_EQ(program.Text(ControlId::LastSave), saves.names.back());
-        EXPECT_EQ(program.Title(), "morvasket 2.04 [eng]:    " + saves.names.back());
+        EXPECT_EQ(kept, names.size()) << "saves lost; " << FolderListing(saveFolder);
+        EXPECT_EQ(program.Text(ControlId::LastSave), names.back());
+        EXPECT_EQ(program.Title(), "morvasket 2.04 [eng]:    " + names.back());
         EXPECT_TRUE(ShellHasIcon(program.Form())) << "the icon went";
         EXPECT_FALSE(FileExists(source)) << "the last save was not taken";
 
@@ -400,7 +404,7 @@ protected:
         const double last = *std::max_element(report.closedAt.begin(), report.closedAt.end()) +
                             (toStored.empty() ? 0.0 : toStored.back());
         const auto answered = answers.Between(report.closedAt.front() - 2000, last);
-        std::printf("[ figure ] %zu saves %s, tray: %s; %zu stored\n", saves.names.size(), rhythm, NameOf(tray), kept);
+        std::printf("[ figure ] %zu saves %s, tray: %s; %zu stored\n", names.size(), rhythm, NameOf(tray), kept);
         std::printf("[ figure ]   game's close to \"temp.gz\": median %s ms, longest %s ms\n", Median(toPacked).c_str(),
                     Longest(toPacked).c_str());
         std::printf("[ figure ]   game's close to the stored save: median %s ms, longest %s ms\n",
@@ -418,11 +422,40 @@ protected:
 };
 
 TEST_F(QuickSaves, EverySaveOfABurstOneAndAHalfToFourSecondsApartIsStored) {
-    WriteBurst({1000, 1500, 2600, 1800, 4000, 1500, 3100, 2200, 1500, 3600, 1700, 2900}, "1.5-4 s apart");
+    RememberedFiles remembered{source, ""};
+    Program program;
+    StartCapture(program);
+    WriteBurst(program, source, {1000, 1500, 2600, 1800, 4000, 1500, 3100, 2200, 1500, 3600, 1700, 2900},
+               "1.5-4 s apart");
 }
 
 TEST_F(QuickSaves, EverySaveOfABurstOneSecondApartIsStored) {
-    WriteBurst({1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000}, "1 s apart");
+    RememberedFiles remembered{source, ""};
+    Program program;
+    StartCapture(program);
+    WriteBurst(program, source, std::vector<DWORD>(12, 1000), "1 s apart");
+}
+
+// The edition box shows the other edition's file, in a folder that is not
+// there yet: nothing can be watched then, and the period looks instead. Once
+// the folder is made, a tick of the period watches it, and a burst of saves
+// there is taken whole.
+TEST_F(QuickSaves, AFolderMadeAfterItWasChosenIsWatchedOnceItIsThere) {
+    const std::string sodFolder = folder.Path() + "SoD\\";
+    const std::string wogFolder = folder.Path() + "WoG\\";
+    ASSERT_TRUE(::CreateDirectoryA(sodFolder.c_str(), nullptr));
+    RememberedFiles remembered{sodFolder + "AUTOSAVE.GM1", wogFolder + "AUTOSAVE.GM1"};
+    Program program;
+    StartCapture(program);
+    const HWND field = ::FindWindowExA(program.Control(ControlId::H3_Version), nullptr, "Edit", nullptr);
+    ASSERT_NE(field, nullptr);
+    program.Send(program.Control(ControlId::H3_Version), CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+    program.Type(field, "H");
+    ASSERT_TRUE(WaitUntil([&] { return program.Text(ControlId::filename) == wogFolder + "AUTOSAVE.GM1"; }, 10s));
+
+    ASSERT_TRUE(::CreateDirectoryA(wogFolder.c_str(), nullptr));
+    ::Sleep(6000);  // one period: its tick watches the folder now there
+    WriteBurst(program, wogFolder + "AUTOSAVE.GM1", {0, 1500, 1500, 1500, 1500}, "1.5 s apart, in a folder made late");
 }
 
 // Watching, with no save: the program sleeps until the system tells of a
