@@ -392,7 +392,9 @@ protected:
         std::vector<double> toPacked;
         std::vector<double> toStored;
         for (std::size_t i = 0; i < report.closedAt.size(); ++i) {
-            if (const double packed = times.PackedAfter(report.closedAt[i]); packed > 0) {
+            // Moved aside after the next save's close, it was that save.
+            const double next = i + 1 < report.closedAt.size() ? report.closedAt[i + 1] : 1e300;
+            if (const double packed = times.PackedAfter(report.closedAt[i]); packed > 0 && packed < next) {
                 toPacked.push_back(packed - report.closedAt[i]);
             }
             if (const double stored = times.StoredAt(i); stored > 0) {
