@@ -121,7 +121,8 @@ constexpr std::array kEntries{
     TextEntry{NoInfo, "No info"},
     TextEntry{Condition, "Condition"},
 
-    TextEntry{StatusWaiting, "waiting for 5 sec...  "},
+    TextEntry{StatusWaiting, "save seen, a short wait...  "},
+    TextEntry{StatusGameWriting, "the game is still writing the save...  "},
     TextEntry{StatusUnpacking, "unpacking...  "},
     TextEntry{StatusSearchingPlayer, "searching for player...  "},
     TextEntry{StatusSearchingDate, "searching for game date...  "},

@@ -130,7 +130,8 @@ constexpr std::array kEntries{
     TextEntry{NoInfo, "Нет данных"},
     TextEntry{Condition, "Состояние"},
 
-    TextEntry{StatusWaiting, "ожидание 5 с...  "},
+    TextEntry{StatusWaiting, "сохранение замечено, короткая пауза...  "},
+    TextEntry{StatusGameWriting, "игра ещё записывает сохранение...  "},
     TextEntry{StatusUnpacking, "распаковка...  "},
     TextEntry{StatusSearchingPlayer, "поиск игрока...  "},
     TextEntry{StatusSearchingDate, "поиск даты игры...  "},

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,6 +136,9 @@ public:
     std::unique_ptr<ReadOnlyFile> OpenExclusive(const std::string& path) override {
         opened.push_back(path);
         return std::make_unique<SparseFile>(size_, layout_, record, failFrom_);
+    }
+    std::unique_ptr<ReadOnlyFile> OpenShared(const std::string&) override {
+        throw std::logic_error("the scan opens its file for itself alone");
     }
 
     std::shared_ptr<SparseFile::Record> record = std::make_shared<SparseFile::Record>();
