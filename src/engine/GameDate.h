@@ -28,8 +28,8 @@ std::string DateDigits(const GameDate& date);
 // What stands before the 00 08 that ends the hero table. `Current`: a run of
 // at least 16 bytes of 0x80 or more, the end of an array that is all 0xFF.
 // `Older`, the format of Restoration of Erathia, which the Steam HD Edition
-// still writes: no such array, only the owner byte of each of the 128 heroes,
-// each 0 to 7 (a player), 0x40 or 0xFF, so 128 such bytes.
+// still writes: no such array, only the owner byte of each of its 128 heroes,
+// 0 to 7 (a player), 0x40 or 0xFF (none).
 enum class HeroTableFormat { Current, Older };
 
 // Saves whose header gives a major version below this one are of the older format.
