@@ -56,6 +56,23 @@ public:
         return Put(tableEnd + 11, {Lo(day), Hi(day), Lo(week), Hi(week), Lo(month), Hi(month)});
     }
 
+    // A save's header: "H3SVG", three zero bytes, the major version as a
+    // 32-bit little-endian value, minor version 0.
+    SaveLayout& Header(std::uint32_t major) {
+        return Put(0, {'H', '3', 'S', 'V', 'G', 0, 0, 0, Lo(major), Hi(major), Lo(major >> 16), Hi(major >> 16), 0, 0,
+                       0, 0});
+    }
+    // The end of a hero table of the older format: one owner byte for each of
+    // its 128 heroes (all 0xFF unless given) ending at `tableEnd`, then 00 08,
+    // 9 bytes, then day, week and month as 16-bit little-endian values.
+    SaveLayout& OwnerTable(std::uint64_t tableEnd, unsigned day, unsigned week, unsigned month,
+                           Bytes owners = Bytes(128, 0xFF)) {
+        const std::uint64_t first = tableEnd - owners.size();
+        Put(first, std::move(owners));
+        Put(tableEnd, {0x00, 0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x00});
+        return Put(tableEnd + 11, {Lo(day), Hi(day), Lo(week), Hi(week), Lo(month), Hi(month)});
+    }
+
     const std::map<std::uint64_t, Bytes>& Patches() const { return patches_; }
 
     // The smallest length that holds every byte placed.
