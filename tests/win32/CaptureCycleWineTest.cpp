@@ -58,19 +58,19 @@ protected:
         if (!window.captureTimerOn) {
             cycle.StartClick();
         }
-        cycle.OnTimerSave();
+        window.Tick(cycle);
         ASSERT_TRUE(cycle.SavePending()) << "the source file was not seen";
     }
 
     void Capture() {
         StartAndSee();
-        cycle.OnTimerSave();
+        window.Tick(cycle);
         ASSERT_EQ(cycle.State(), CaptureState::Watching);
     }
 
     template <typename Error>
     std::string ProcessingError() {
-        return ErrorMessageOf<Error>([&] { cycle.OnTimerSave(); });
+        return ErrorMessageOf<Error>([&] { window.Tick(cycle); });
     }
 
     void ExpectHalted(const std::string& status) {
@@ -223,7 +223,7 @@ TEST_F(CaptureOnWineTest, ScriptThatEndsWithoutDeletingItselfIsNotWaitedFor) {
     StartAndSee();
     const auto start = ::GetTickCount64();
 
-    cycle.OnTimerSave();
+    window.Tick(cycle);
 
     EXPECT_LT(::GetTickCount64() - start, 30000u);
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
@@ -233,7 +233,8 @@ TEST_F(CaptureOnWineTest, ScriptThatEndsWithoutDeletingItselfIsNotWaitedFor) {
 }
 
 // Held open by another program (the game still writing, an antivirus, a sync
-// client) the source is moved once it is let go; the cycle meanwhile lets events run.
+// client) the source is taken once it is let go: the cycle says the game
+// still writes it, and looks again at the ticks it asks for meanwhile.
 TEST_F(CaptureOnWineTest, SourceHeldOpenIsMovedOnceReleased) {
     const Bytes packed = ReadBytes(RealSavePath("codingdawn_roe.CGM"));
     PutSource(packed, "AUTOSAVE.CGM");
@@ -241,21 +242,23 @@ TEST_F(CaptureOnWineTest, SourceHeldOpenIsMovedOnceReleased) {
     win32::UniqueFile held(
         ::CreateFileA(window.sourcePath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held);
-    window.onPump = [&](int pump) {
-        if (pump == 4) {
+    window.onStatus = [&](const std::string& text) {
+        if (text == "the game is still writing the save...  ") {
             EXPECT_TRUE(::GetFileAttributesA(window.sourcePath.c_str()) != INVALID_FILE_ATTRIBUTES);
             held.reset();
         }
     };
 
-    cycle.OnTimerSave();
+    window.Tick(cycle);
 
-    EXPECT_FALSE(held);
+    EXPECT_FALSE(held) << "taken while it was held";
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
     EXPECT_TRUE(ReadBytes(folder / window.lastSave) == packed);
     EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{window.lastSave, "gzip.exe"}));
 }
 
+// Held for good: the cycle shows the game still writes it for the bound of
+// busy files from the moment it stood still, then reports, and halts.
 TEST_F(CaptureOnWineTest, SourceHeldOpenForGoodHaltsWithTheSaveUnderItsOwnName) {
     const Bytes packed = ReadBytes(RealSavePath("codingdawn_roe.CGM"));
     PutSource(packed, "AUTOSAVE.CGM");
@@ -274,7 +277,8 @@ TEST_F(CaptureOnWineTest, SourceHeldOpenForGoodHaltsWithTheSaveUnderItsOwnName) 
     EXPECT_THAT(message, ::testing::EndsWith(". The save stays in \"" + window.sourcePath + "\"."));
     EXPECT_GT(message.size(), 200u) << "no cause";
     ExpectHalted("unpacking...  ");
-    EXPECT_GT(window.pumps, 20);
+    EXPECT_THAT(window.statusTexts, ::testing::Contains("the game is still writing the save...  "))
+        << "the wait was not shown";
     EXPECT_TRUE(ReadBytes(window.sourcePath) == packed);
     EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"AUTOSAVE.CGM"});
 }
@@ -298,7 +302,7 @@ TEST_F(CaptureOnWineTest, UnpackedSaveHeldOpenIsScannedOnceReleased) {
     const Bytes packed = ReadBytes(RealSavePath("justguest_save_1.CGM"));
     PutSource(packed, "AUTOSAVE.CGM");
     holdingCycle.StartClick();
-    holdingCycle.OnTimerSave();
+    window.Tick(holdingCycle);
     std::vector<std::string> statusesWhileHeld;
     window.onPump = [&](int pump) {
         if (holding.held) {
@@ -309,7 +313,7 @@ TEST_F(CaptureOnWineTest, UnpackedSaveHeldOpenIsScannedOnceReleased) {
         }
     };
 
-    holdingCycle.OnTimerSave();
+    window.Tick(holdingCycle);
 
     EXPECT_EQ(holdingCycle.State(), CaptureState::Watching);
     EXPECT_EQ(window.lastSave, "Game 231.CGM");
@@ -323,10 +327,10 @@ TEST_F(CaptureOnWineTest, UnpackedSaveHeldOpenForGoodGivesTheFileOpenError) {
     const Bytes packed = ReadBytes(RealSavePath("justguest_save_1.CGM"));
     PutSource(packed, "AUTOSAVE.CGM");
     holdingCycle.StartClick();
-    holdingCycle.OnTimerSave();
+    window.Tick(holdingCycle);
     const auto start = ::GetTickCount64();
 
-    const std::string message = ErrorMessageOf<FileOpenError>([&] { holdingCycle.OnTimerSave(); });
+    const std::string message = ErrorMessageOf<FileOpenError>([&] { window.Tick(holdingCycle); });
 
     EXPECT_GE(::GetTickCount64() - start, CaptureLimits::kBusyFileMs - 50);
     EXPECT_EQ(message, "Cannot open file \"" + (folder / "temp.gm") + "\". " +
@@ -353,8 +357,8 @@ TEST(CaptureInOddFolderTest, StoresTheSaveInAFolderNamedWithCmdsSpecialCharacter
     window.sourcePath = folder / "AUTOSAVE.GM1";
 
     cycle.StartClick();
-    cycle.OnTimerSave();
-    cycle.OnTimerSave();
+    window.Tick(cycle);
+    window.Tick(cycle);
 
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
     EXPECT_EQ(window.lastSave, "Game 116.GM1");
@@ -369,7 +373,7 @@ TEST_F(CaptureOnWineTest, SourceThatVanishedBeforeProcessingEndsTheTickQuietly) 
     StartAndSee();
     ASSERT_TRUE(::DeleteFileA(window.sourcePath.c_str()));
 
-    cycle.OnTimerSave();
+    window.Tick(cycle);
 
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
     EXPECT_TRUE(window.captureTimerOn);
@@ -428,14 +432,14 @@ TEST_F(CaptureOnWineTest, UnpackThatGivesNoDataStoresNothingAndPutsTheFileBack) 
     window.unpackSaves = true;
     StartAndSee();
 
-    cycle.OnTimerSave();
+    window.Tick(cycle);
 
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
     EXPECT_EQ(window.status, "");
     EXPECT_EQ(window.lastSave, "No info");
     EXPECT_TRUE(ReadBytes(window.sourcePath) == nothing);
     EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"AUTOSAVE.GM1", "gzip.exe"}));
-    cycle.OnTimerSave();
+    window.Tick(cycle);
     EXPECT_EQ(cycle.State(), CaptureState::Watching) << "the same file is not taken again";
 
     const Bytes packed = ReadBytes(RealSavePath("codingdawn_AUTOSAVE.GM1"));
@@ -476,17 +480,17 @@ TEST_F(CaptureOnWineTest, HeldCopyOfAStoredSaveIsRemovedOnceLetGo) {
         }
     };
 
-    cycle.OnTimerSave();
+    window.Tick(cycle);
     window.onPump = nullptr;
 
     EXPECT_EQ(window.lastSave, "Game 231.CGM");
     EXPECT_TRUE(ReadBytes(folder / "Game 231.CGM") == packed);
     EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"Game 231.CGM", "gzip.exe", "temp.gm"}));
-    cycle.OnTimerSave();
+    window.Tick(cycle);
     EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"Game 231.CGM", "gzip.exe", "temp.gm"})) << "still held";
 
     held.reset();
-    cycle.OnTimerSave();
+    window.Tick(cycle);
     EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"Game 231.CGM", "gzip.exe"}));
 }
 

@@ -69,7 +69,7 @@ TEST_P(CaptureFiguresTest, ProcessorShareOfOneProcessingTick) {
     WriteBytes(folder / ("AUTOSAVE" + extension), packed);
     window.sourcePath = folder / ("AUTOSAVE" + extension);
     cycle.StartClick();
-    cycle.OnTimerSave();
+    window.Tick(cycle);
     ASSERT_TRUE(cycle.SavePending());
 
     // Marks at the status texts that open each phase: the unpack (the work
@@ -107,6 +107,7 @@ TEST_P(CaptureFiguresTest, ProcessorShareOfOneProcessingTick) {
         }
         lastEventsRun = now;
     };
+    window.WaitForAskedTick();
     const Mark before = mark();
     cycle.OnTimerSave();
     const Mark after = mark();

@@ -121,9 +121,9 @@ protected:
     }
 
     // Capture on, the source seen; the next tick processes it.
-    static void StartAndSee(CaptureCycle& cycle) {
+    void StartAndSee(CaptureCycle& cycle) {
         cycle.StartClick();
-        cycle.OnTimerSave();
+        window.Tick(cycle);
         ASSERT_TRUE(cycle.SavePending());
     }
 };
@@ -155,7 +155,7 @@ TEST_F(CompanionCaptureTest, HungScriptIsEndedWithItsChildAndTheNextCaptureStore
             }
         };
 
-        const std::string message = ErrorMessageOf<CaptureError>([&] { cycle.OnTimerSave(); });
+        const std::string message = ErrorMessageOf<CaptureError>([&] { window.Tick(cycle); });
         window.onPump = nullptr;
 
         EXPECT_EQ(message, "The unpack script \"" + (folder / "unpack.bat") + "\" did not end within 60 seconds. " +
@@ -179,7 +179,7 @@ TEST_F(CompanionCaptureTest, HungScriptIsEndedWithItsChildAndTheNextCaptureStore
     window.startEnabled = true;
     StartAndSee(cycle);
 
-    cycle.OnTimerSave();
+    window.Tick(cycle);
 
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
     EXPECT_EQ(window.lastSave, "Game 231.GM1");
@@ -228,7 +228,7 @@ TEST_F(CompanionCaptureTest, UnpackedFileHeldForAMomentIsMovedAndTheSaveStored) 
         }
     };
 
-    cycle.OnTimerSave();
+    window.Tick(cycle);
 
     EXPECT_TRUE(heldOnce) << "the unpacked file was never held";
     EXPECT_FALSE(movedWhileHeld);
@@ -249,7 +249,7 @@ TEST_F(CompanionCaptureTest, SaveThatWouldUnpackPastTheBoundIsRefusedWithItsOwnM
     CaptureCycle cycle(window, system, files, unpacker, codePage);
     StartAndSee(cycle);
 
-    const std::string message = ErrorMessageOf<CaptureError>([&] { cycle.OnTimerSave(); });
+    const std::string message = ErrorMessageOf<CaptureError>([&] { window.Tick(cycle); });
 
     EXPECT_EQ(message, "Cannot unpack the save \"" + (folder / "temp.gz") +
                            "\": it would unpack to more than 256 MiB, far more than any save of the game, so it is "
@@ -343,7 +343,7 @@ TEST_F(CompanionCaptureTest, UnderWineTheScriptRunsInTheSavesFolderWhateverTheTw
     WriteBytes(window.sourcePath, packed);
     CaptureCycle cycle(window, system, files, unpacker, codePage);
     StartAndSee(cycle);
-    cycle.OnTimerSave();
+    window.Tick(cycle);
     EXPECT_EQ(window.lastSave, "Game 116.GM1");
     EXPECT_TRUE(ReadBytes(folder / "Game 116.GM1") == packed);
     std::filesystem::remove_all(local.Path() + "VirtualStore");

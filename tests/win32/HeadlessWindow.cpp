@@ -1,8 +1,11 @@
-// The headless window's event pump (PeekMessageA and DispatchMessageA) and
-// its wait (MsgWaitForMultipleObjects on the thread's message queue).
+// The headless window's event pump (PeekMessageA and DispatchMessageA), its
+// wait (MsgWaitForMultipleObjects on the thread's message queue), and the
+// wait for a tick the cycle asked for.
 #include "HeadlessWindow.h"
 
 #include <windows.h>
+
+#include <chrono>
 
 namespace morvasket::testing {
 
@@ -28,6 +31,20 @@ void HeadlessWindow::ProcessPendingEvents() {
     if (onPump) {
         onPump(pumps);
     }
+}
+
+// Asleep in a wait on the message queue, as the program is while its timer
+// runs: Wine moves the tick count the cycle's clock reads only as its server
+// is asked for something, and a plain sleep asks it nothing.
+void HeadlessWindow::WaitForAskedTick() {
+    if (!askedTick) {
+        return;
+    }
+    for (auto now = std::chrono::steady_clock::now(); now < *askedTick; now = std::chrono::steady_clock::now()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*askedTick - now);
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left.count()), QS_ALLINPUT);
+    }
+    askedTick.reset();
 }
 
 void HeadlessWindow::WaitForEvents(unsigned milliseconds) {

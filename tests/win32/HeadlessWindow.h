@@ -3,10 +3,13 @@
 // event pump and the wait for events are the real message-queue calls.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/CaptureCycle.h"
 #include "platform/WindowOps.h"
 
 namespace morvasket::testing {
@@ -35,8 +38,13 @@ public:
     void SetStatusText(const std::string& text) override;
     void EnableStart(bool enabled) override { startEnabled = enabled; }
     void SetStartCaption(const std::string& caption) override { startCaption = caption; }
-    void SwitchCaptureTimer(bool on) override { captureTimerOn = on; }
-    void ScheduleCaptureTick(unsigned) override {}
+    void SwitchCaptureTimer(bool on) override {
+        captureTimerOn = on;
+        askedTick.reset();
+    }
+    void ScheduleCaptureTick(unsigned milliseconds) override {
+        askedTick = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    }
     bool CaptureTimerOn() const override { return captureTimerOn; }
     std::string SourcePath() const override { return sourcePath; }
     void SetSourcePath(const std::string& path) override { sourcePath = path; }
@@ -56,6 +64,32 @@ public:
     void ProcessPendingEvents() override;
     void WaitForEvents(unsigned milliseconds) override;
     std::string ExecutablePath() const override { return executablePath; }
+
+    // The tick the cycle asked for last, on the steady clock; none when it
+    // has asked for none since the last tick or since the timer was switched.
+    std::optional<std::chrono::steady_clock::time_point> askedTick;
+    // Sleeps until the tick asked for is due, as the timer would.
+    void WaitForAskedTick();
+    // A tick of the timer: one the cycle asked for comes at its time; any
+    // other comes at once, as a change in the save's folder ticks the timer.
+    // On a save seen before, the ticks the cycle asks for follow one another
+    // until one of them takes the save or lets it go, as the timer brings
+    // them: the test's "next tick" is the one that decides.
+    template <typename Cycle>
+    void Tick(Cycle& cycle) {
+        const bool settling = cycle.State() == CaptureState::Settling;
+        for (int tick = 0; tick < kMostSettlingTicks; ++tick) {
+            WaitForAskedTick();
+            cycle.OnTimerSave();
+            if (!settling || cycle.State() != CaptureState::Settling) {
+                return;
+            }
+        }
+    }
+
+private:
+    // Far more than a settle takes, at its bound, in ticks the cycle asks for.
+    static constexpr int kMostSettlingTicks = 200;
 };
 
 }  // namespace morvasket::testing
