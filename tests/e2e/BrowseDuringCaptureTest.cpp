@@ -1,8 +1,8 @@
-// Browse while a capture is under way, end to end: a file chosen while a
-// save settles counts from the next capture, and the save that was seen is
-// the one stored; while a save is processed Browse and the edition box are
-// greyed out, a click that reaches Browse then opens no dialog, and both are
-// usable again once the save is stored.
+// Browse while a capture is under way, end to end: a file chosen while the
+// game still writes a save counts from the next capture, and the save that
+// was seen is the one stored; while a save is processed Browse and the
+// edition box are greyed out, a click that reaches Browse then opens no
+// dialog, and both are usable again once the save is stored.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,7 +13,8 @@
 namespace morvasket::e2e {
 namespace {
 
-constexpr char kWaiting[] = "waiting for 5 sec...  ";
+constexpr char kSeen[] = "save seen, a short wait...  ";
+constexpr char kGameWriting[] = "the game is still writing the save...  ";
 constexpr char kUnpacking[] = "unpacking...  ";
 
 void SetPrefix(const Program& program, const char* prefix) {
@@ -29,19 +30,20 @@ TEST(BrowseDuringCapture, AFileChosenWhileASaveSettlesCountsFromTheNextCapture) 
     SetPrefix(program, "First");
     program.Click(ControlId::Start);
 
-    // The dialog is opened first, so that the choice can be confirmed at
-    // once when the save is seen; the capture's ticks run on meanwhile.
+    // The dialog is opened first, so that the choice can be confirmed while
+    // the game still writes the save; the capture's ticks run on meanwhile.
     program.Post(program.Control(ControlId::BitFile), BM_CLICK);
     const HWND dialog = program.WaitForOpenDialog();
     ASSERT_NE(dialog, nullptr);
-    CopyTo(RealSave("codingdawn_AUTOSAVE.GM1"), first);
-    ASSERT_TRUE(WaitUntil([&] { return program.Text(ControlId::Now) == kWaiting; }, 20s, 2ms))
+    GameWriting game(first, ReadBytes(RealSave("codingdawn_AUTOSAVE.GM1")));
+    ASSERT_TRUE(WaitUntil([&] { return program.Text(ControlId::Now) == kGameWriting; }, 20s, 2ms))
         << "the save was not seen";
     program.Send(::GetDlgItem(dialog, kFileNameBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
     program.Post(dialog, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitUntil([&] { return program.Text(ControlId::filename) == chosen; }, 10s, 2ms));
     ASSERT_EQ(program.Text(ControlId::LastSave), "No info") << "the choice came after the capture, not during the settle";
     SetPrefix(program, "Second");
+    game.Finish();
 
     ASSERT_TRUE(WaitUntil([&] { return program.Text(ControlId::LastSave) != "No info" || !program.DialogBoxes().empty(); },
                           60s));
@@ -83,7 +85,7 @@ TEST(BrowseDuringCapture, IsGreyedOutWhileASaveIsProcessedAndOpensNoDialogThen) 
             if (program.Text(ControlId::LastSave) != "No info") {
                 return true;
             }
-            if (status == kWaiting) {
+            if (status == kSeen || status == kGameWriting) {
                 enabledWhileSettling = enabledWhileSettling && browse && edition;
             } else if (!status.empty()) {
                 ++looks;

@@ -18,7 +18,8 @@
 namespace morvasket::e2e {
 namespace {
 
-constexpr char kWaiting[] = "waiting for 5 sec...  ";
+constexpr char kSeen[] = "save seen, a short wait...  ";
+constexpr char kGameWriting[] = "the game is still writing the save...  ";
 constexpr char kUnpacking[] = "unpacking...  ";
 
 // The statuses the program shows, each once, until `done` holds.
@@ -55,13 +56,13 @@ TEST_F(Capture, StoresThePackedSaveUnderItsName) {
     const auto statuses = WatchStatuses(
         program,
         [&] {
-            if (program.Text(ControlId::Now) == kWaiting && !::IsWindowEnabled(program.Control(ControlId::Start))) {
+            if (program.Text(ControlId::Now) == kSeen && !::IsWindowEnabled(program.Control(ControlId::Start))) {
                 startDisabledWhileWaiting = true;
             }
             return program.Text(ControlId::LastSave) != "No info";
         },
         60s);
-    EXPECT_TRUE(statuses.count(kWaiting));
+    EXPECT_TRUE(statuses.count(kSeen));
     EXPECT_TRUE(statuses.count(kUnpacking));
     EXPECT_TRUE(startDisabledWhileWaiting);
 
@@ -149,7 +150,8 @@ TEST_F(Capture, CloseWhileASaveIsProcessedStoresItFirst) {
     WaitUntil(
         [&] {
             const std::string status = program.Text(ControlId::Now);
-            if (!status.empty() && status != kWaiting && program.Text(ControlId::LastSave) == "No info") {
+            if (!status.empty() && status != kSeen && status != kGameWriting &&
+                program.Text(ControlId::LastSave) == "No info") {
                 program.Close();
                 closedWhileProcessing = true;
             }

@@ -29,9 +29,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr char kWaiting[] = "waiting for 5 sec...  ";
+constexpr char kSeen[] = "save seen, a short wait...  ";
 constexpr char kPrefix[] = "Kill";
-constexpr auto kPeriod = 5000ms;
+// A save seen is taken once its record has stood still this long: the
+// processing tick starts then.
+constexpr auto kQuiet = 300ms;
 
 // Real saves whose stored names differ (saves of one name replace each
 // other by design), with the name core the scan gives each. The first is
@@ -203,16 +205,16 @@ TEST(KilledAtAnyMoment, EverySaveWrittenIsThereOnceUnderAFittingName) {
             program.Click(ControlId::UnpackSaves);
         }
         program.Click(ControlId::Start);
-        ASSERT_TRUE(WaitUntil([&] { return program.Text(ControlId::Now) == kWaiting; }, 20s, 2ms))
+        ASSERT_TRUE(WaitUntil([&] { return program.Text(ControlId::Now) == kSeen; }, 20s, 2ms))
             << "the save was not seen; " << journal;
         const auto seen = Clock::now();
 
         if (kill) {
-            // Most kills fall inside the processing tick, which starts one
-            // period after the save was seen; the others anywhere from then on.
+            // Most kills fall inside the processing tick, which starts the
+            // quiet time after the save was seen; the others anywhere from then on.
             const auto tickMs = static_cast<long>(tick.count());
-            const long after = uniform(0, 3) > 0 ? kPeriod.count() + uniform(-50, tickMs + tickMs / 3)
-                                                 : uniform(0, kPeriod.count() + tickMs);
+            const long after = uniform(0, 3) > 0 ? kQuiet.count() + uniform(-50, tickMs + tickMs / 3)
+                                                 : uniform(0, kQuiet.count() + tickMs);
             // Nothing is asked of the program first: it would answer only
             // where it lets events run, and the kill would wait for that.
             std::this_thread::sleep_until(seen + std::chrono::milliseconds(after));
@@ -221,7 +223,7 @@ TEST(KilledAtAnyMoment, EverySaveWrittenIsThereOnceUnderAFittingName) {
             ++kills;
             const bool taken = !FileExists(source);
             journal += ", killed " + std::to_string(after) + " ms after it was seen (" +
-                       std::to_string(after - kPeriod.count()) + " ms into the processing tick), " +
+                       std::to_string(after - kQuiet.count()) + " ms into the processing tick), " +
                        (taken ? "taken" : "not taken") + "\n";
             retrying = !taken;
             if (taken) {
@@ -238,7 +240,7 @@ TEST(KilledAtAnyMoment, EverySaveWrittenIsThereOnceUnderAFittingName) {
         ASSERT_TRUE(boxes.empty()) << "error report: " << MessageOf(boxes.front()) << "; " << journal;
         ASSERT_TRUE(done) << "not stored as " << stored << "; " << journal << FolderListing(folder.Path());
         if (!measured) {
-            tick = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - seen - kPeriod);
+            tick = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - seen - kQuiet);
             measured = true;
             journal += ", a processing tick took about " + std::to_string(tick.count()) + " ms";
         }

@@ -30,7 +30,7 @@
 namespace morvasket::e2e {
 namespace {
 
-constexpr char kWaiting[] = "waiting for 5 sec...  ";
+constexpr char kSeen[] = "save seen, a short wait...  ";
 constexpr char kSaving[] = "result saving...  ";
 
 // The text the system keeps for a window of another process; reading it
@@ -80,11 +80,11 @@ struct Reading {
 };
 
 // The last save's row as the screen shows it, read as fast as it comes, from
-// the "waiting" status until the status line is empty again.
+// the "seen" status until the status line is empty again.
 std::vector<Reading> ReadCapture(const Program& program, const RECT& row) {
     const HWND now = program.Control(ControlId::Now);
     std::vector<Reading> readings;
-    if (!WaitUntil([&] { return StoredText(now) == kWaiting; }, 15s, 2ms)) {
+    if (!WaitUntil([&] { return StoredText(now) == kSeen; }, 15s, 2ms)) {
         ADD_FAILURE() << "the save was not seen";
         return readings;
     }

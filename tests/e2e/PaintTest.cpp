@@ -2,8 +2,10 @@
 // captures: at each status text the screen's pixels of the window equal those
 // it shows once the window and all its children have been painted anew.
 //
-// The program runs from a folder of its own, beside the real gzip companion
-// and a stand-in unpack script: the script holds "unpacking...  " until the
+// The test writes each save as the game does and holds it half written,
+// which holds "the game is still writing the save...  ". The program runs
+// from a folder of its own, beside the real gzip companion and a stand-in
+// unpack script: the script holds "unpacking...  " until the
 // test lets it go, then gives the scan prepared data, long runs of zeros
 // around a player marker, that hold each of the scan's status texts for
 // seconds. An older save of the coming name, held open by the test, holds
@@ -31,7 +33,7 @@
 namespace morvasket::e2e {
 namespace {
 
-constexpr char kWaiting[] = "waiting for 5 sec...  ";
+constexpr char kGameWriting[] = "the game is still writing the save...  ";
 constexpr char kUnpacking[] = "unpacking...  ";
 constexpr char kPlayer[] = "searching for player...  ";
 constexpr char kDate[] = "searching for game date...  ";
@@ -165,10 +167,11 @@ TEST_P(CleanPaint, EachStatusOfACaptureShowsWhatAFullRepaintShows) {
     Program program(Wide(programFolder_.Path()), -1);
     program.Send(program.Control(ControlId::Prefix), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Game"));
     program.Click(ControlId::Start);
-    CopyTo(RealSave("codingdawn_AUTOSAVE.GM1"), source);
+    auto game = std::make_unique<GameWriting>(source, ReadBytes(RealSave("codingdawn_AUTOSAVE.GM1")));
 
-    ASSERT_TRUE(WaitForStatus(program, kWaiting, 15s));
-    ExpectPaintedClean(program, kWaiting, "waiting");
+    ASSERT_TRUE(WaitForStatus(program, kGameWriting, 15s));
+    ExpectPaintedClean(program, kGameWriting, "game-writing");
+    game->Finish();
     ASSERT_TRUE(WaitForStatus(program, kUnpacking, 15s));
     PrintAnswerTimes(program, kUnpacking);
     ExpectPaintedClean(program, kUnpacking, "unpacking");
@@ -191,9 +194,10 @@ TEST_P(CleanPaint, EachStatusOfACaptureShowsWhatAFullRepaintShows) {
 
     // A second capture under a shorter name: the last-save label shrinks.
     program.Send(program.Control(ControlId::Prefix), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("G"));
-    CopyTo(RealSave("codingdawn_AUTOSAVE.GM1"), source);
-    ASSERT_TRUE(WaitForStatus(program, kWaiting, 15s));
-    ExpectPaintedClean(program, kWaiting, "waiting-again");
+    game = std::make_unique<GameWriting>(source, ReadBytes(RealSave("codingdawn_AUTOSAVE.GM1")));
+    ASSERT_TRUE(WaitForStatus(program, kGameWriting, 15s));
+    ExpectPaintedClean(program, kGameWriting, "game-writing-again");
+    game->Finish();
     ASSERT_TRUE(WaitUntil([&] { return program.Text(ControlId::LastSave) == "G 116.GM1"; }, 30s));
     ASSERT_TRUE(WaitForStatus(program, "", 5s));
     ExpectPaintedClean(program, "", "stored-again");

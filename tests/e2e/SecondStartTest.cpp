@@ -118,7 +118,8 @@ TEST(SecondStartWhileCapturing, EndsAtOnceAndTheSaveIsStored) {
     ASSERT_TRUE(WaitUntil(
         [&] {
             const std::string status = program.Text(ControlId::Now);
-            return !status.empty() && status != "waiting for 5 sec...  ";
+            return !status.empty() && status != "save seen, a short wait...  " &&
+                   status != "the game is still writing the save...  ";
         },
         60s, 2ms));
 

@@ -1,6 +1,8 @@
 // The end-to-end tests' surroundings.
 #include "TestEnvironment.h"
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <cstdlib>
@@ -142,6 +144,32 @@ void WriteCutSave(const std::string& path) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush()) {
         throw std::runtime_error("cannot write " + path);
+    }
+}
+
+GameWriting::GameWriting(const std::string& path, std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {
+    file_ = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                          nullptr);
+    DWORD written = 0;
+    if (file_ == INVALID_HANDLE_VALUE ||
+        !::WriteFile(file_, bytes_.data(), static_cast<DWORD>(bytes_.size() / 2), &written, nullptr)) {
+        throw std::runtime_error("cannot write " + path + " as the game, error " + std::to_string(::GetLastError()));
+    }
+}
+
+void GameWriting::Finish() {
+    if (file_ == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    const DWORD half = static_cast<DWORD>(bytes_.size() / 2);
+    DWORD written = 0;
+    const bool rest = ::WriteFile(file_, bytes_.data() + half, static_cast<DWORD>(bytes_.size()) - half, &written,
+                                  nullptr) != FALSE;
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(file_);
+    file_ = INVALID_HANDLE_VALUE;
+    if (!rest) {
+        ADD_FAILURE() << "the game's stand-in could not write the rest of its save, error " << error;
     }
 }
 

@@ -71,6 +71,25 @@ void CopyTo(const std::string& from, const std::string& to);
 // it, no "temp.gm" comes into being, and the capture halts on it.
 void WriteCutSave(const std::string& path);
 
+// A save as the game writes it, caught in the middle: the file made anew and
+// shared for reading only, as a game may hold it, and the first half of
+// `bytes` written. The program sees a save still being written ("the game is
+// still writing the save...  ") until `Finish` writes the rest and closes
+// it, at the latest when this goes. Within the bound of busy files (5 s),
+// or the program takes the half it finds.
+class GameWriting {
+public:
+    GameWriting(const std::string& path, std::vector<unsigned char> bytes);
+    ~GameWriting() { Finish(); }
+    GameWriting(const GameWriting&) = delete;
+    GameWriting& operator=(const GameWriting&) = delete;
+    void Finish();
+
+private:
+    std::vector<unsigned char> bytes_;
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+};
+
 // Makes "MS Sans Serif" available to programs of the Wine prefix from Wine's
 // own bitmap font, where that is installed (Debian's fonts-wine), so the
 // window has the font its tables were measured in. True when it is there.
