@@ -6,10 +6,11 @@
 // The saves are one real save as the game wrote it and the same game on the
 // eleven days after, its date changed and packed again by zlib.
 //
-// Figures, printed, never checked: from the game's close to "temp.gz", and to
-// the stored save; how long the window took at most to answer a message
-// meanwhile, and in which tray its icon was; and the processor time of the
-// program while it watches with no save.
+// Figures, printed, never checked: from the game's close to "temp.gz", from
+// there to the stored save (the whole cycle with the unpack script), and from
+// the close to the stored save; how long the window took at most to answer a
+// message meanwhile, and in which tray its icon was; and the processor time
+// of the program while it watches with no save.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -178,37 +179,63 @@ bool XembedTrayExpected() {
     return tray != nullptr && std::string(tray) == "xembed";
 }
 
-// How long the window takes to answer a message, asked every few
-// milliseconds from a thread of the test, as a click would be.
+// How long the program takes to answer, asked every few milliseconds from
+// threads of the test, in two ways. A message sent (WM_NULL) is answered
+// also while the program itself waits in a call that sends to another
+// program, as the shell's tray calls do; a message posted, as a click or a
+// key is, waits until the program's message loop or one of its event pumps
+// comes back. The posted one is a selection in the read-only `filename`
+// field, alternately of one and two characters, which nobody sees; its
+// answer is when the field shows it.
 class AnswerTimes {
 public:
-    explicit AnswerTimes(HWND form)
-        : thread_([this, form] {
+    explicit AnswerTimes(const Program& program)
+        : sentThread_([this, form = program.Form()] {
               while (!stop_) {
                   const double sent = NowMs();
                   DWORD_PTR ignored = 0;
                   ::SendMessageTimeoutA(form, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored);
-                  const double answered = NowMs();
-                  {
-                      const std::lock_guard<std::mutex> lock(mutex_);
-                      answers_.push_back({sent, answered - sent});
+                  Note(sent_, sent, NowMs() - sent);
+                  ::Sleep(5);
+              }
+          }),
+          postedThread_([this, field = program.Control(ControlId::filename)] {
+              for (WPARAM end = 1; !stop_; end = 3 - end) {
+                  const double posted = NowMs();
+                  ::PostMessageA(field, EM_SETSEL, 0, static_cast<LPARAM>(end));
+                  for (DWORD_PTR selection = 0; !stop_ && HIWORD(selection) != end;) {
+                      ::Sleep(1);
+                      ::SendMessageTimeoutA(field, EM_GETSEL, 0, 0, SMTO_NORMAL, 30000, &selection);
                   }
+                  Note(posted_, posted, NowMs() - posted);
                   ::Sleep(5);
               }
           }) {}
     ~AnswerTimes() {
         stop_ = true;
-        thread_.join();
+        sentThread_.join();
+        postedThread_.join();
     }
     AnswerTimes(const AnswerTimes&) = delete;
     AnswerTimes& operator=(const AnswerTimes&) = delete;
 
-    // The answers to messages sent from `from` to `to`, in milliseconds, sorted.
-    std::vector<double> Between(double from, double to) const {
+    // The answers to messages sent, or posted, from `from` to `to`, in
+    // milliseconds, sorted.
+    std::vector<double> Sent(double from, double to) const { return Between(sent_, from, to); }
+    std::vector<double> Posted(double from, double to) const { return Between(posted_, from, to); }
+
+private:
+    using Answers = std::vector<std::pair<double, double>>;
+
+    void Note(Answers& answers, double asked, double took) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        answers.push_back({asked, took});
+    }
+    std::vector<double> Between(const Answers& answers, double from, double to) const {
         const std::lock_guard<std::mutex> lock(mutex_);
         std::vector<double> taken;
-        for (const auto& [sent, took] : answers_) {
-            if (sent >= from && sent <= to) {
+        for (const auto& [asked, took] : answers) {
+            if (asked >= from && asked <= to) {
                 taken.push_back(took);
             }
         }
@@ -216,11 +243,12 @@ public:
         return taken;
     }
 
-private:
     mutable std::mutex mutex_;
-    std::vector<std::pair<double, double>> answers_;
+    Answers sent_;
+    Answers posted_;
     std::atomic<bool> stop_{false};
-    std::thread thread_;
+    std::thread sentThread_;
+    std::thread postedThread_;
 };
 
 // When files came into being in the save folder: each time "temp.gz"
@@ -341,7 +369,7 @@ protected:
             commandLine += L" " + std::to_wstring(pauses[i]) + L" \"" + Wide(data) + L"\"";
         }
 
-        AnswerTimes answers(program.Form());
+        AnswerTimes answers(program);
         FolderTimes times(saveFolder, names);
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
@@ -391,28 +419,41 @@ protected:
         }
         std::vector<double> toPacked;
         std::vector<double> toStored;
+        std::vector<double> packedToStored;
         for (std::size_t i = 0; i < report.closedAt.size(); ++i) {
             // Moved aside after the next save's close, it was that save.
             const double next = i + 1 < report.closedAt.size() ? report.closedAt[i + 1] : 1e300;
-            if (const double packed = times.PackedAfter(report.closedAt[i]); packed > 0 && packed < next) {
+            const double packed = times.PackedAfter(report.closedAt[i]);
+            const double stored = times.StoredAt(i);
+            if (packed > 0 && packed < next) {
                 toPacked.push_back(packed - report.closedAt[i]);
+                if (stored > packed) {
+                    packedToStored.push_back(stored - packed);
+                }
             }
-            if (const double stored = times.StoredAt(i); stored > 0) {
+            if (stored > 0) {
                 toStored.push_back(stored - report.closedAt[i]);
             }
         }
         std::sort(toPacked.begin(), toPacked.end());
         std::sort(toStored.begin(), toStored.end());
+        std::sort(packedToStored.begin(), packedToStored.end());
         const double last = *std::max_element(report.closedAt.begin(), report.closedAt.end()) +
                             (toStored.empty() ? 0.0 : toStored.back());
-        const auto answered = answers.Between(report.closedAt.front() - 2000, last);
+        const auto sent = answers.Sent(report.closedAt.front() - 2000, last);
+        const auto posted = answers.Posted(report.closedAt.front() - 2000, last);
         std::printf("[ figure ] %zu saves %s, tray: %s; %zu stored\n", names.size(), rhythm, NameOf(tray), kept);
         std::printf("[ figure ]   game's close to \"temp.gz\": median %s ms, longest %s ms\n", Median(toPacked).c_str(),
                     Longest(toPacked).c_str());
+        std::printf("[ figure ]   \"temp.gz\" to the stored save (unpack script, scan, store): median %s ms, longest %s ms\n",
+                    Median(packedToStored).c_str(), Longest(packedToStored).c_str());
         std::printf("[ figure ]   game's close to the stored save: median %s ms, longest %s ms\n",
                     Median(toStored).c_str(), Longest(toStored).c_str());
-        std::printf("[ figure ]   window's answer to WM_NULL during the burst: median %s ms, longest %s ms, of %zu\n",
-                    Median(answered).c_str(), Longest(answered).c_str(), answered.size());
+        std::printf("[ figure ]   answer to a message sent (WM_NULL) during the burst: median %s ms, longest %s ms, of %zu\n",
+                    Median(sent).c_str(), Longest(sent).c_str(), sent.size());
+        std::printf("[ figure ]   answer to a message posted, as input is, during the burst: median %s ms, longest %s ms, "
+                    "of %zu\n",
+                    Median(posted).c_str(), Longest(posted).c_str(), posted.size());
     }
 
     TempFolder folder;
