@@ -83,7 +83,7 @@ TEST_F(Russian, ACaptureStoresTheSaveAndSaysSoInRussian) {
         },
         60s, 5ms))
         << FolderListing(folder.Path());
-    EXPECT_TRUE(statuses.count(Shown("ожидание 5 с...  ")));
+    EXPECT_TRUE(statuses.count(Shown("сохранение замечено, короткая пауза...  ")));
     EXPECT_TRUE(statuses.count(Shown("распаковка...  ")));
 
     // The stored name is the program's own: no translation in it.
