@@ -204,6 +204,9 @@ constexpr std::array kEntries{
     TextEntry{DeleteStillThere, "Cannot delete \"{1}\". It is still there after {2} seconds"},
     TextEntry{DeleteFailed, "Cannot delete \"{1}\". {2}"},
     TextEntry{StoreFailed, "Cannot store the save as \"{1}\". {2}. The save stays in \"{3}\"."},
+    TextEntry{DatelessNamesTaken,
+              "Cannot store the save: its date cannot be read, so it is stored under the first free name of "
+              "\"{1}\", \"{2}\" and so on, and every name up to \"{3}\" is taken. The save stays in \"{4}\"."},
     TextEntry{StoreOverWorkFile,
               "Cannot store the save as \"{1}\". That is the name of a work file of the capture. The save stays in "
               "\"{2}\"."},

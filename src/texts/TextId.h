@@ -57,6 +57,7 @@ enum class TextId : std::size_t {
     DeleteStillThere,
     DeleteFailed,
     StoreFailed,
+    DatelessNamesTaken,
     StoreOverWorkFile,
     WriteToDiskFailed,
     UnpackedTooLarge,
