@@ -313,6 +313,21 @@ INSTANTIATE_TEST_SUITE_P(Source, CaptureCycleWorkNameSourceTest,
                                            "x/../temp.gz"),
                          FileNameParam);
 
+// A source that became a symbolic link after Start: said, and not followed.
+TEST_F(CaptureCycleFaultsTest, ASourceThatBecameALinkIsNeverTouched) {
+    StartAndSee([&] { system.symbolicLinks.insert(kSource); });
+
+    const std::string message = ProcessingError<CaptureError>();
+
+    EXPECT_EQ(message, "The source file \"" + std::string(kSource) +
+                           "\" has become a symbolic link and is left untouched: the capture never takes the file a "
+                           "link points to. Put the save file itself in the link's place, then start the capture again");
+    ExpectHalted("unpacking...  ");
+    EXPECT_EQ(system.ContentOf(kSource), save);
+    EXPECT_THAT(window.log, ElementsAre("record: " + std::string(kSource), "timer: off", "source choice: disabled",
+                                        "status: unpacking...  ", "pump", "source choice: enabled"));
+}
+
 // Names that only resemble a work name are ordinary saves.
 class CaptureCycleNearWorkNameSourceTest : public CaptureCycleFaultsTest,
                                            public ::testing::WithParamInterface<const char*> {};

@@ -46,8 +46,9 @@ private:
 
 std::unique_ptr<ReadOnlyFile> PosixFileOpener::OpenExclusive(const std::string& path) {
     // Non-blocking, so a pipe of that name cannot hold the open up; it is
-    // refused below like any other file that is not a regular one.
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    // refused below like any other file that is not a regular one. A link is
+    // not followed: what it points to is no work file of the capture.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     if (!fd) {
         throw FileOpenError(path, SystemErrorText(errno));
     }

@@ -1,7 +1,8 @@
 // The exclusive file reader on Linux: the file opened for reading, refused
-// unless it is a regular file, and locked for this process alone (an advisory
-// lock: it keeps out every other process that asks for the lock, such as a
-// second watcher, not a program that reads without asking).
+// when it is a symbolic link or not a regular file, and locked for this
+// process alone (an advisory lock: it keeps out every other process that asks
+// for the lock, such as a second watcher, not a program that reads without
+// asking).
 #pragma once
 
 #include "platform/ReadOnlyFile.h"

@@ -118,10 +118,16 @@ public:
     std::set<std::string> missingFolders;
     std::vector<std::string> foldersAsked;
     std::size_t LongestPath() override { return longestPath; }
-    std::size_t LongestFileName() override { return longestFileName; }
+    // Each folder asked is noted; one of `fileNameLimits` has its own limit.
+    std::size_t LongestFileName(const std::string& folder) override;
     // The limits the fake reports: those of Windows by default.
     std::size_t longestPath = 259;
     std::size_t longestFileName = 255;
+    std::map<std::string, std::size_t> fileNameLimits;
+    std::vector<std::string> fileNameLimitsAsked;
+    // Paths that are symbolic links (as given, letter case ignored).
+    std::set<std::string> symbolicLinks;
+    bool IsSymbolicLink(const std::string& path) override;
     FileOpResult RemoveFile(const std::string& path) override;
     FileOpResult RenameFile(const std::string& from, const std::string& to) override;
     FileOpResult RenameReplacing(const std::string& from, const std::string& to) override;
