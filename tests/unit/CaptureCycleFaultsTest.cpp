@@ -75,6 +75,8 @@ TEST_F(CaptureCycleFaultsTest, StaleTempGzIsKeptUnderAFreeName) {
     EXPECT_EQ(system.ContentOf(InFolder("Morvasket unstored save 3.GM1")), "stranded save");
     EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), save);
     EXPECT_THAT(LogWithoutTests(), Not(Contains("delete: " + InFolder("temp.gz"))));
+    // The front end hears of it: the watcher tells it and keeps it in its log.
+    EXPECT_THAT(window.setAside, ElementsAre(InFolder("temp.gz") + " -> " + InFolder("Morvasket unstored save 3.GM1")));
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
 }
 
@@ -105,6 +107,8 @@ TEST_F(CaptureCycleFaultsTest, StaleTempGmAloneIsKeptAsUnpacked) {
 
     EXPECT_EQ(system.ContentOf(InFolder("Morvasket unstored save 1 (unpacked).GM1")), "only copy");
     EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), save);
+    EXPECT_THAT(window.setAside,
+                ElementsAre(InFolder("temp.gm") + " -> " + InFolder("Morvasket unstored save 1 (unpacked).GM1")));
 }
 
 TEST_F(CaptureCycleFaultsTest, StaleTempGmNeverStandsInForAFailedUnpack) {
