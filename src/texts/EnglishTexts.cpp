@@ -46,8 +46,12 @@ Options:
                      paste into the game's Properties in Steam (or the
                      wrapper setting of Lutris or Heroic): this program's
                      full path, --prefix Game, the save's path quoted for
-                     the shell, and "-- %command%". With --verbose it names
-                     each folder it searches and each it cannot read
+                     the shell, and "-- %command%". For a save of Flatpak
+                     Steam, whose sandbox sees only its own folder, the line
+                     names this program's copy in that folder, after the
+                     command that makes the copy. Control characters in
+                     names are shown escaped ("\033"). With --verbose it
+                     names each folder it searches and each it cannot read
   -h, --help         show this help and exit
   -V, --version      show the version and exit
 
