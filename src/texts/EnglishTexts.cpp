@@ -99,7 +99,9 @@ before it counts as stored. Files of Morvasket for Windows ("gzip.exe",
 "unpack.bat") are left alone.
 
 Exit status:
-  0    stopped by SIGINT, SIGTERM or SIGHUP; --find listed saves
+  0    stopped by SIGINT, SIGTERM or SIGHUP (also when the save in hand then
+       could not be stored: the message says where it stays); --find listed
+       saves
   1    a capture failed (the message says where the save stays); --find found
        no save
   2    a bad command line, a folder that does not exist or that another
