@@ -286,6 +286,11 @@ void CaptureCycle::Process() {
     if (IsWorkFileName(sourcePath.substr(saveFolder.size()))) {
         throw CaptureError(FormatText(TextId::SourceIsWorkFile, {sourcePath}));
     }
+    // Start refuses a linked source; one that became a link since is said,
+    // not followed: what it points to may be any file of the user's.
+    if (system_.IsSymbolicLink(sourcePath)) {
+        throw CaptureError(FormatText(TextId::SourceIsLink, {sourcePath}));
+    }
 
     ClearWorkFiles(saveFolder, extension);
     // The bound for a source held open counts from the moment its record
@@ -459,6 +464,7 @@ void CaptureCycle::SetAside(const std::string& path, const std::string& saveFold
         }
         const FileOpResult result = system_.RenameFile(path, target);
         if (result.Succeeded()) {
+            frontEnd_.SaveSetAside(path, target);
             return;
         }
         if (result.outcome == FileOpResult::Outcome::TargetExists) {

@@ -180,9 +180,10 @@ FileOpResult PosixSystemOps::CheckClosedForWriting(const std::string& path) {
 }
 
 // Linux flushes a file through any descriptor of it, one opened for reading
-// too, which no lock or mode of another process stands in the way of.
+// too, which no lock or mode of another process stands in the way of. A work
+// file that is a link is not followed.
 FileOpResult PosixSystemOps::FlushFile(const std::string& path) {
-    const UniqueFd data(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const UniqueFd data(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     if (!data) {
         return FileOpFailure(errno);
     }
@@ -200,6 +201,16 @@ bool PosixSystemOps::FolderExists(const std::string& path) {
 // PATH_MAX counts the terminating zero; NAME_MAX does not.
 std::size_t PosixSystemOps::LongestPath() { return PATH_MAX - 1; }
 
-std::size_t PosixSystemOps::LongestFileName() { return NAME_MAX; }
+// The folder's file system's own limit (eCryptfs allows 143 bytes, for
+// instance); never more than NAME_MAX, which every call takes.
+std::size_t PosixSystemOps::LongestFileName(const std::string& folder) {
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 && limit < NAME_MAX ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
+bool PosixSystemOps::IsSymbolicLink(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
 
 }  // namespace morvasket::posix
