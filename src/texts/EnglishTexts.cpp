@@ -363,6 +363,7 @@ constexpr std::array kEntries{
     TextEntry{WatchCauseLockedByAnother, "The file is locked by another process"},
     TextEntry{WatchCauseNoScripts, "Scripts are not run on this system"},
     TextEntry{WatchCauseOpenForWriting, "Process {1} has it open for writing"},
+    TextEntry{WatchCauseOpenByOther, "Process {1} has it open"},
     TextEntry{WatchSetAside, "the unstored save \"{1}\" that an earlier capture left is kept as \"{2}\""},
     TextEntry{WatchFlatpakCopyFirst,
               "Flatpak Steam runs launch options in its sandbox, which sees only its own folder. Copy the program "

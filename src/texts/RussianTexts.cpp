@@ -391,6 +391,7 @@ constexpr std::array kEntries{
     TextEntry{WatchCauseLockedByAnother, "Файл заблокирован другим процессом"},
     TextEntry{WatchCauseNoScripts, "Сценарии в этой системе не запускаются"},
     TextEntry{WatchCauseOpenForWriting, "Процесс {1} держит его открытым для записи"},
+    TextEntry{WatchCauseOpenByOther, "Процесс {1} держит его открытым"},
     TextEntry{WatchSetAside, "незаписанное сохранение «{1}», оставленное прошлым перехватом, переименовано в «{2}»"},
     TextEntry{WatchFlatpakCopyFirst,
               "Steam из Flatpak выполняет параметры запуска в своей песочнице, а она видит только собственную папку. "

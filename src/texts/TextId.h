@@ -178,6 +178,7 @@ enum class TextId : std::size_t {
     WatchCauseLockedByAnother,
     WatchCauseNoScripts,
     WatchCauseOpenForWriting,
+    WatchCauseOpenByOther,
     WatchSetAside,
     WatchFlatpakCopyFirst,
     WatchFlatpakNoProgram,

@@ -1,7 +1,8 @@
 // The look through /proc for processes that write a file: the access mode
 // that fdinfo shows, this process's own descriptors and a child's, a file
-// renamed while open, the rename that refuses a file still being written, and
-// that the look asks no file system but /proc.
+// renamed while open, the rename that refuses a file still being written, the
+// work files that another process holds, and that the look asks no file
+// system but /proc.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -131,6 +132,60 @@ TEST_F(OpenWriters, NamesAChildThatWritesTheFile) {
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(system.CheckClosedForWriting(save).Succeeded());
     EXPECT_TRUE(system.RenameFile(save, folder / "temp.gz").Succeeded());
+}
+
+// Another program's work in the same folder (the Windows program under Wine,
+// which holds "temp.gzp" while it unpacks and "temp.gz" while it reads it):
+// no work file that another process holds open, for reading too, is removed
+// or renamed; the process is named. Files that are no work file, and work
+// files no one else holds, are the capture's as ever.
+TEST_F(OpenWriters, AWorkFileThatAnotherProcessHoldsIsNeitherRemovedNorRenamed) {
+    const std::string scratch = folder / "temp.gzp";
+    const std::string packed = folder / "temp.gz";
+    const std::string other = folder / "notes.txt";
+    for (const std::string& file : {scratch, packed, other}) {
+        std::ofstream(file) << "data";
+    }
+    const std::string ready = folder / "ready";
+    const std::string script = "exec 3<\"$1\" 4>>\"$2\" 5<\"$3\"; : > \"$4\"; exec sleep 30";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::execlp("sh", "sh", "-c", script.c_str(), "holder", packed.c_str(), scratch.c_str(), other.c_str(),
+                 ready.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (int i = 0; i < 500 && !fs::exists(ready); ++i) {
+        ::usleep(10000);
+    }
+    ::usleep(50000);  // the exec of sleep, which keeps the descriptors
+    EXPECT_EQ(OtherProcessHolding(packed), child);
+    EXPECT_EQ(OtherProcessHolding(folder / "ready"), std::nullopt);
+
+    PosixSystemOps system;
+    const std::string held = "Process " + std::to_string(child) + " (sleep) has it open";
+    const FileOpResult removed = system.RemoveFile(scratch);
+    EXPECT_EQ(removed.outcome, FileOpResult::Outcome::InUse);
+    EXPECT_EQ(removed.systemText, held);
+    const FileOpResult setAside = system.RenameFile(packed, folder / "Morvasket unstored save 1.GM1");
+    EXPECT_EQ(setAside.outcome, FileOpResult::Outcome::InUse) << "held for reading only";
+    EXPECT_EQ(setAside.systemText, held);
+    const FileOpResult stored = system.RenameReplacing(packed, folder / "Game 321 [1].GM1");
+    EXPECT_EQ(stored.outcome, FileOpResult::Outcome::InUse);
+    EXPECT_TRUE(fs::exists(scratch));
+    EXPECT_TRUE(fs::exists(packed));
+    EXPECT_TRUE(system.RemoveFile(other).Succeeded()) << "no work file";
+
+    // This process's own descriptors are its own work.
+    {
+        const UniqueFd own(::open(scratch.c_str(), O_RDONLY | O_CLOEXEC));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_EQ(OtherProcessHolding(scratch), std::nullopt);
+        EXPECT_TRUE(system.RemoveFile(scratch).Succeeded());
+    }
+    EXPECT_TRUE(system.RenameFile(packed, folder / "Morvasket unstored save 1.GM1").Succeeded());
 }
 
 // What a kernel filter does with the calls that could look at a descriptor's

@@ -161,6 +161,26 @@ std::optional<pid_t> ProcessWritingTo(const std::string& path) {
     return writer;
 }
 
+std::optional<pid_t> OtherProcessHolding(const std::string& path) {
+    const UniqueFd reached(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!reached) {
+        return std::nullopt;
+    }
+    const auto file = ScannedFileOf(reached.get());
+    if (!file) {
+        return std::nullopt;
+    }
+    const pid_t self = ::getpid();
+    std::optional<pid_t> holder;
+    ForEachDescriptorOf(*file, [&](pid_t process, int) {
+        if (process != self) {
+            holder = process;
+        }
+        return holder.has_value();
+    });
+    return holder;
+}
+
 std::string ProcessNumberAndName(pid_t process) {
     std::string name = TextOf("/proc/" + std::to_string(process) + "/comm");
     while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) {

@@ -44,6 +44,11 @@ bool InfoShowsWriting(const std::string& fdinfo);
 // does, or no file is there. A link at `path` is not followed.
 std::optional<pid_t> ProcessWritingTo(const std::string& path);
 
+// A process other than this one that holds the file at `path` open, for
+// reading or writing; nothing when none does, or no file is there. A link at
+// `path` is not followed.
+std::optional<pid_t> OtherProcessHolding(const std::string& path);
+
 // "1234 (name)", the process's number and its own name (/proc/PID/comm);
 // "1234" alone when the name cannot be read.
 std::string ProcessNumberAndName(pid_t process);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/WorkFiles.h"
 #include "platform/posix/OpenWriters.h"
 #include "platform/posix/PosixErrors.h"
 #include "platform/posix/UniqueFd.h"
@@ -92,13 +93,39 @@ bool PosixSystemOps::FileExists(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// A work file that another process holds open is that process's work under
+// way: the Windows program under Wine, say, unpacking a save in the same
+// folder, which Windows' sharing rules cannot guard across Wine's border. It is
+// in use, like a busy source, and the capture waits for it within its bound
+// and then names the process.
+FileOpResult PosixSystemOps::CheckWorkFileFree(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (!IsWorkFileName(slash == std::string::npos ? path : path.substr(slash + 1))) {
+        return Done();
+    }
+    const auto holder = OtherProcessHolding(path);
+    if (!holder) {
+        return Done();
+    }
+    FileOpResult result;
+    result.outcome = FileOpResult::Outcome::InUse;
+    result.systemText = FormatText(TextId::WatchCauseOpenByOther, {ProcessNumberAndName(*holder)});
+    return result;
+}
+
 FileOpResult PosixSystemOps::RemoveFile(const std::string& path) {
+    if (FileOpResult held = CheckWorkFileFree(path); !held.Succeeded()) {
+        return held;
+    }
     return ::unlink(path.c_str()) == 0 ? Done() : FileOpFailure(errno);
 }
 
 FileOpResult PosixSystemOps::RenameFile(const std::string& from, const std::string& to) {
     if (FileOpResult writing = CheckClosedForWriting(from); !writing.Succeeded()) {
         return writing;
+    }
+    if (FileOpResult held = CheckWorkFileFree(from); !held.Succeeded()) {
+        return held;
     }
     NoReplaceMethod method = first_;
     if (method == NoReplaceMethod::KernelFlag) {
@@ -125,6 +152,9 @@ FileOpResult PosixSystemOps::RenameFile(const std::string& from, const std::stri
 // cycle flushes the file it stores (FlushFile) before it deletes the save's
 // other form and renames, and once is enough.
 FileOpResult PosixSystemOps::RenameReplacing(const std::string& from, const std::string& to) {
+    if (FileOpResult held = CheckWorkFileFree(from); !held.Succeeded()) {
+        return held;
+    }
     if (::rename(from.c_str(), to.c_str()) != 0) {
         return FileOpFailure(errno);
     }

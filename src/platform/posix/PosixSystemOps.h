@@ -50,6 +50,11 @@ public:
     bool IsSymbolicLink(const std::string& path) override;
 
 private:
+    // InUse, naming the process, while another process holds a work file of
+    // the capture ("temp.gz", "temp.gzp", "temp.gm"...) open in any way:
+    // RemoveFile, RenameFile and RenameReplacing never take one from under it.
+    FileOpResult CheckWorkFileFree(const std::string& path);
+
     NoReplaceMethod first_;
 };
 
