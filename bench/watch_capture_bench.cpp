@@ -63,6 +63,7 @@ public:
     void SetStartCaption(const std::string&) override {}
     void SwitchCaptureTimer(bool on) override { timerOn_ = on; }
     void ScheduleCaptureTick(unsigned) override {}
+    void ShowNote(const std::string&) override {}
     bool CaptureTimerOn() const override { return timerOn_; }
     std::string SourcePath() const override { return source_; }
     std::string PrefixText() const override { return "Game"; }

@@ -17,6 +17,7 @@
 #include "platform/Errors.h"
 #include "platform/PathText.h"
 #include "platform/SystemOps.h"
+#include "platform/VirtualStore.h"
 #include "texts/Texts.h"
 
 namespace morvasket {
@@ -149,6 +150,7 @@ void CaptureCycle::OnTimerSave() {
     try {
         Process();
     } catch (...) {
+        ShowNotes();
         // The halt is shown first: the report of the error waits for the
         // player, and the tray must not say all is well meanwhile.
         if (captureHalted_) {
@@ -164,6 +166,17 @@ void CaptureCycle::OnTimerSave() {
     // A save the game wrote while this one was processed is seen now, not a period later.
     if (frontEnd_.CaptureTimerOn() && !savePending_) {
         Detect();
+    }
+    ShowNotes();
+}
+
+void CaptureCycle::ShowNotes() {
+    for (const std::string& note : std::exchange(notes_, {})) {
+        try {
+            frontEnd_.ShowNote(note);
+        } catch (...) {
+            // A note that cannot be shown stops nothing either.
+        }
     }
 }
 
@@ -191,6 +204,9 @@ void CaptureCycle::Detect() {
         return;
     }
     if (notASave_ && notASave_->path == sourcePath && notASave_->record == *record) {
+        return;
+    }
+    if (IsPassedOver(sourcePath)) {
         return;
     }
     notASave_.reset();
@@ -298,7 +314,15 @@ void CaptureCycle::Process() {
     const std::uint64_t moveDeadline =
         std::max(taken.seenSinceMs + CaptureLimits::kQuietMs + CaptureLimits::kBusyFileMs,
                  system_.MonotonicMs() + CaptureLimits::kWaitSliceMs);
-    if (!MoveSourceAside(sourcePath, saveFolder + kPackedWorkName, moveDeadline)) {
+    // Work files of the protected folder itself, passed over, stand in the
+    // way of this process's own: it addresses its own in the twin, where
+    // Windows puts them, and where the merged view then shows them first.
+    const std::string twin = TwinOf(saveFolder);
+    const std::string packedTarget =
+        IsPassedOver(saveFolder + kPackedWorkName) ? twin + kPackedWorkName : saveFolder + kPackedWorkName;
+    const std::string unpackedPath =
+        IsPassedOver(saveFolder + kUnpackedWorkName) ? twin + kUnpackedWorkName : saveFolder + kUnpackedWorkName;
+    if (!MoveSourceAside(sourcePath, packedTarget, moveDeadline)) {
         BackToWatching();
         return;
     }
@@ -307,7 +331,7 @@ void CaptureCycle::Process() {
 
     // Never an empty save: an unpack that gave no data took no save (the game
     // may have only begun to write it).
-    if (const auto unpacked = system_.RecordOf(saveFolder + kUnpackedWorkName); unpacked && unpacked->size == 0) {
+    if (const auto unpacked = system_.RecordOf(unpackedPath); unpacked && unpacked->size == 0) {
         PutBackWhatIsNoSave(sourcePath, saveFolder, extension);
         BackToWatching();
         return;
@@ -315,8 +339,7 @@ void CaptureCycle::Process() {
 
     BusyFileOpener unpackedSave(files_, system_, [this] { BetweenTries(); });
     bool dated = false;
-    const std::string nameCore =
-        ScanUnpackedSave(saveFolder + kUnpackedWorkName, extension, unpackedSave, frontEnd_, &dated);
+    const std::string nameCore = ScanUnpackedSave(unpackedPath, extension, unpackedSave, frontEnd_, &dated);
 
     frontEnd_.SetStatusText(Text(TextId::StatusSaving));
     frontEnd_.ProcessPendingEvents();
@@ -352,13 +375,71 @@ void CaptureCycle::ClearWorkFiles(const std::string& saveFolder, const std::stri
         storedCopy_.reset();
     }
 
-    const bool packedIsThere = system_.FileExists(packed);
-    RemoveWithin(saveFolder + kScratchWorkName, CaptureLimits::kBusyFileMs);
+    const bool packedIsThere = system_.FileExists(packed) && !IsPassedOver(packed);
+    RemoveOrPassOver(saveFolder + kScratchWorkName);
     if (packedIsThere) {
-        RemoveWithin(unpacked, CaptureLimits::kBusyFileMs);
-        SetAside(packed, saveFolder, extension, false);
-    } else if (system_.FileExists(unpacked)) {
-        SetAside(unpacked, saveFolder, extension, true);
+        RemoveOrPassOver(unpacked);
+        SetAsideOrPassOver(packed, saveFolder, extension, false);
+    } else if (system_.FileExists(unpacked) && !IsPassedOver(unpacked)) {
+        SetAsideOrPassOver(unpacked, saveFolder, extension, true);
+    }
+}
+
+std::string CaptureCycle::TwinOf(const std::string& saveFolder) {
+    return system_.ProcessIsVirtualized() ? VirtualStoreTwin(saveFolder, system_.VirtualStoreFolder()) : std::string();
+}
+
+// The merged view shows the twin's file first; a file the view shows that
+// the twin lacks is the protected folder's own.
+bool CaptureCycle::LiesOnlyInProtectedFolder(const std::string& path) {
+    const std::string folder = FolderPart(path, codePage_);
+    const std::string twin = TwinOf(folder);
+    return !twin.empty() && system_.FileExists(path) && !system_.FileExists(twin + path.substr(folder.size()));
+}
+
+bool CaptureCycle::PassOverProtectedFile(const std::string& path, bool denied) {
+    if (!denied || !LiesOnlyInProtectedFolder(path)) {
+        return false;
+    }
+    if (const auto record = system_.RecordOf(path)) {
+        passedOver_[path] = *record;
+    }
+    notes_.push_back(
+        FormatText(TextId::ProtectedFilePassedOver, {path, TwinOf(FolderPart(path, codePage_))}));
+    return true;
+}
+
+// A file of the twin hides the one passed over while it is there, and the
+// one passed over shows again once that is taken: it is remembered for the
+// run, and the merged view shows it when it shows its record.
+bool CaptureCycle::IsPassedOver(const std::string& path) {
+    const auto known = passedOver_.find(path);
+    return known != passedOver_.end() && system_.RecordOf(path) == known->second && LiesOnlyInProtectedFolder(path);
+}
+
+void CaptureCycle::RemoveOrPassOver(const std::string& path) {
+    if (IsPassedOver(path)) {
+        return;
+    }
+    bool denied = false;
+    try {
+        RemoveWithin(path, CaptureLimits::kBusyFileMs, &denied);
+    } catch (const CaptureError&) {
+        if (!PassOverProtectedFile(path, denied)) {
+            throw;
+        }
+    }
+}
+
+void CaptureCycle::SetAsideOrPassOver(const std::string& path, const std::string& saveFolder,
+                                      const std::string& extension, bool unpacked) {
+    bool denied = false;
+    try {
+        SetAside(path, saveFolder, extension, unpacked, &denied);
+    } catch (const CaptureError&) {
+        if (!PassOverProtectedFile(path, denied)) {
+            throw;
+        }
     }
 }
 
@@ -376,6 +457,11 @@ bool CaptureCycle::MoveSourceAside(const std::string& sourcePath, const std::str
             return false;
         }
         if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
+            // What the game wrote into the twin was taken; this is an older
+            // file of the protected folder, which was hidden behind it.
+            if (PassOverProtectedFile(sourcePath, result.denied)) {
+                return false;
+            }
             throw CaptureError(
                 FormatText(TextId::MoveSourceFailed, {sourcePath, packed, TrimSystemText(result.systemText)}));
         }
@@ -447,10 +533,10 @@ void CaptureCycle::BetweenTries() {
 // Renames to the first free "Morvasket unstored save N": a plain rename never
 // replaces a file, so a name taken in the meantime only moves on to the next number.
 void CaptureCycle::SetAside(const std::string& path, const std::string& saveFolder, const std::string& extension,
-                            bool unpacked) {
+                            bool unpacked, bool* denied) {
     // An empty file holds no save: it is not kept as one.
     if (const auto record = system_.RecordOf(path); record && record->size == 0) {
-        RemoveWithin(path, CaptureLimits::kBusyFileMs);
+        RemoveWithin(path, CaptureLimits::kBusyFileMs, denied);
         return;
     }
     const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
@@ -463,6 +549,9 @@ void CaptureCycle::SetAside(const std::string& path, const std::string& saveFold
             continue;
         }
         const FileOpResult result = system_.RenameFile(path, target);
+        if (denied != nullptr) {
+            *denied = result.denied;
+        }
         if (result.Succeeded()) {
             frontEnd_.SaveSetAside(path, target);
             return;
@@ -479,7 +568,7 @@ void CaptureCycle::SetAside(const std::string& path, const std::string& saveFold
     throw CaptureError(FormatText(TextId::SetAsideNamesTaken, {path, target}));
 }
 
-void CaptureCycle::RemoveWithin(const std::string& path, unsigned limitMs) {
+void CaptureCycle::RemoveWithin(const std::string& path, unsigned limitMs, bool* denied) {
     const auto deadline = system_.MonotonicMs() + limitMs;
     std::string lastFailure;
     for (bool first = true; system_.FileExists(path); first = false) {
@@ -494,6 +583,9 @@ void CaptureCycle::RemoveWithin(const std::string& path, unsigned limitMs) {
         }
         const FileOpResult result = system_.RemoveFile(path);
         lastFailure = result.systemText;
+        if (denied != nullptr) {
+            *denied = result.denied;
+        }
     }
 }
 

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/CaptureLimits.h"
 #include "engine/SaveUnpacker.h"
@@ -85,8 +87,10 @@ private:
     // Processing step 8: sets aside a save an earlier cycle left in the work
     // files and clears the scratch.
     void ClearWorkFiles(const std::string& saveFolder, const std::string& extension);
-    void SetAside(const std::string& path, const std::string& saveFolder, const std::string& extension, bool unpacked);
-    void RemoveWithin(const std::string& path, unsigned limitMs);
+    // `denied`, when given, tells whether the last failure was a refusal of access.
+    void SetAside(const std::string& path, const std::string& saveFolder, const std::string& extension, bool unpacked,
+                  bool* denied = nullptr);
+    void RemoveWithin(const std::string& path, unsigned limitMs, bool* denied = nullptr);
 
     // Processing step 9: the source file becomes "temp.gz", tried again while
     // another process holds it until `deadline`. False when the source is
@@ -125,6 +129,28 @@ private:
 
     void BetweenTries();
 
+    // Windows' virtual store. A file of the protected folder itself, left
+    // there by a run as administrator, shows through the merged view of this
+    // virtualized process, which may neither move nor delete it there. Such a
+    // file is passed over for as long as it stays as it is, and noted once.
+    // The twin of the save's folder; empty when this process is not virtualized.
+    std::string TwinOf(const std::string& saveFolder);
+    // Whether the file at `path` is seen through the merged view only because
+    // the protected folder itself holds it.
+    bool LiesOnlyInProtectedFolder(const std::string& path);
+    // Passes over `path` when it is such a file and access to it was
+    // refused (`denied`): true then.
+    bool PassOverProtectedFile(const std::string& path, bool denied);
+    // Whether `path` is a file passed over that is still as it was.
+    bool IsPassedOver(const std::string& path);
+    // Work-file clearing that passes over a file of the protected folder
+    // instead of halting on it.
+    void RemoveOrPassOver(const std::string& path);
+    void SetAsideOrPassOver(const std::string& path, const std::string& saveFolder, const std::string& extension,
+                            bool unpacked);
+    // Shows the notes of this tick, once it is over.
+    void ShowNotes();
+
     CaptureFrontEnd& frontEnd_;
     SystemOps& system_;
     FileOpener& files_;
@@ -143,6 +169,10 @@ private:
     // A source that was taken, held no save and was put back: passed over
     // until the game writes it anew.
     std::optional<KnownFile> notASave_;
+    // Files of the protected folder passed over, as they were then.
+    std::map<std::string, FileRecord> passedOver_;
+    // Notes for the player, shown when the tick is over.
+    std::vector<std::string> notes_;
     // The settling status shown last, so a tick that finds nothing new does
     // not set it again.
     std::optional<TextId> settlingText_;

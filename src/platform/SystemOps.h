@@ -23,6 +23,10 @@ struct FileOpResult {
 
     Outcome outcome = Outcome::Done;
     std::string systemText;  // the system's description of the failure; empty when done
+    // The system refused access to the file, as it refuses a program the
+    // files of a folder it may not change. Windows gives the same refusal for
+    // a file about to be deleted, so such a failure is tried again all the same.
+    bool denied = false;
 
     bool Succeeded() const { return outcome == Outcome::Done; }
 };

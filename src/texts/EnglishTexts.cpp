@@ -221,6 +221,11 @@ constexpr std::array kEntries{
     TextEntry{DeleteStillThere, "Cannot delete \"{1}\". It is still there after {2} seconds"},
     TextEntry{DeleteFailed, "Cannot delete \"{1}\". {2}"},
     TextEntry{StoreFailed, "Cannot store the save as \"{1}\". {2}. The save stays in \"{3}\"."},
+    TextEntry{ProtectedFilePassedOver,
+              "The file \"{1}\" lies in the game's protected folder itself, left there by a run as administrator. "
+              "Windows shows it to Morvasket, which, like the game, may neither move nor delete it there, so "
+              "Morvasket passes over it; the game's new saves go to \"{2}\" and are kept as ever. To be rid of the "
+              "old file, delete it in Explorer, which asks for administrator rights"},
     TextEntry{DatelessNamesTaken,
               "Cannot store the save: its date cannot be read, so it is stored under the first free name of "
               "\"{1}\", \"{2}\" and so on, and every name up to \"{3}\" is taken. The save stays in \"{4}\"."},

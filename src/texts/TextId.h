@@ -61,6 +61,7 @@ enum class TextId : std::size_t {
     DeleteFailed,
     StoreFailed,
     DatelessNamesTaken,
+    ProtectedFilePassedOver,
     StoreOverWorkFile,
     WriteToDiskFailed,
     UnpackedTooLarge,

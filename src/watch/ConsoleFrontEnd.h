@@ -45,6 +45,8 @@ public:
     void SwitchCaptureTimer(bool on) override;
     bool CaptureTimerOn() const override { return nextTickMs_.has_value(); }
     void ScheduleCaptureTick(unsigned milliseconds) override;
+    // Told on standard error and kept in the journal.
+    void ShowNote(const std::string& message) override { Tell(message); }
     std::string SourcePath() const override { return settings_.sourcePath; }
     std::string PrefixText() const override { return settings_.prefix; }
     bool UnpackSavesChecked() const override { return settings_.unpack; }

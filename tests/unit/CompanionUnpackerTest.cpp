@@ -66,7 +66,7 @@ protected:
 
     // The game, virtualized too, wrote its save into the twin.
     void GameWritesIntoTheTwin() {
-        system.RemoveFile(kSource);
+        system.EraseFile(kSource);
         system.PutFile(std::string(kTwin) + "AUTOSAVE.GM1", save);
     }
 

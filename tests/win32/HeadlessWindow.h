@@ -37,6 +37,8 @@ public:
     void SetStartCaption(const std::string& caption) override { startCaption = caption; }
     void SwitchCaptureTimer(bool on) override { captureTimerOn = on; }
     void ScheduleCaptureTick(unsigned) override {}
+    void ShowNote(const std::string& message) override { notes.push_back(message); }
+    std::vector<std::string> notes;
     bool CaptureTimerOn() const override { return captureTimerOn; }
     std::string SourcePath() const override { return sourcePath; }
     void SetSourcePath(const std::string& path) override { sourcePath = path; }

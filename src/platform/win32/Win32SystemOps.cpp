@@ -36,6 +36,7 @@ FileOpResult OutcomeOf(DWORD code) {
         break;
     }
     result.systemText = SystemErrorText(code);
+    result.denied = code == ERROR_ACCESS_DENIED;
     return result;
 }
 

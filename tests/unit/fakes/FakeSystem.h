@@ -27,6 +27,7 @@ public:
         "The process cannot access the file because it is being used by another process.\r\n";
     static constexpr const char* kExistsText = "Cannot create a file when that file already exists.\r\n";
     static constexpr const char* kBadNameText = "The filename, directory name, or volume label syntax is incorrect.\r\n";
+    static constexpr const char* kAccessDeniedText = "Access is denied.\r\n";
 
     // `log` receives the operations; without one they go to `ownLog`.
     explicit FakeSystem(std::vector<std::string>* log = nullptr);
@@ -36,6 +37,9 @@ public:
     explicit FakeSystem(EveryFolderThere) : FakeSystem() { everyFolderExists = true; }
 
     void PutFile(const std::string& path, const std::string& content);
+    // The test's own removal, as the game or the player makes it: not logged,
+    // and never refused.
+    void EraseFile(const std::string& path);
     void PutFolder(const std::string& path);
     bool HasFile(const std::string& path) const;
     // The content of a file; a test failure and "" when there is none.
@@ -91,7 +95,9 @@ public:
     // Windows' file virtualization. With `virtualized`, what this process
     // writes under `protectedFolder` goes to that folder's twin under
     // `virtualStoreFolder`, and what it reads there is found in the twin
-    // first, as a legacy 32-bit program sees it. The script, like cmd.exe,
+    // first, as a legacy 32-bit program sees it; a file of the protected
+    // folder itself it may read, but neither move nor delete ("access
+    // denied", as Windows refuses it). The script, like cmd.exe,
     // and the test's own PutFile and HasFile see the folders as they are.
     // The questions whether the process is virtualized, where the store is
     // and how the script ended are not logged: they change nothing, and a
@@ -170,6 +176,7 @@ private:
     // folder of a virtualized process, its twin's file, for a read when the
     // twin has it and for a write always.
     std::string Seen(const std::string& path) const;
+    bool InProtectedFolderItself(const std::string& path) const;
     std::string Written(const std::string& path) const;
 
     static std::string Key(const std::string& path);

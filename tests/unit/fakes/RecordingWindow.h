@@ -64,6 +64,7 @@ public:
     void SetStartCaption(const std::string& caption) override;
     void SwitchCaptureTimer(bool on) override;
     void ScheduleCaptureTick(unsigned milliseconds) override;
+    void ShowNote(const std::string& message) override { log.push_back("note: " + message); }
     bool CaptureTimerOn() const override;
     std::string SourcePath() const override;
     void SetSourcePath(const std::string& path) override;
