@@ -326,7 +326,8 @@ void CaptureCycle::Process() {
         BackToWatching();
         return;
     }
-    WaitUntilWritten(saveFolder + kPackedWorkName, taken.foundWhole);
+    WaitUntilWritten(saveFolder + kPackedWorkName,
+                     taken.foundWhole ? std::optional<FileRecord>(taken.seen) : std::nullopt);
     unpacker_.Unpack(saveFolder);
 
     // Never an empty save: an unpack that gave no data took no save (the game
@@ -473,12 +474,15 @@ bool CaptureCycle::MoveSourceAside(const std::string& sourcePath, const std::str
 // the game between the look and the move, and the game writes it on under
 // the work name; one that was taken short (held past the bound) is unpacked
 // as it is, and the unpack tells what is wrong with it.
-void CaptureCycle::WaitUntilWritten(const std::string& packed, bool wasWhole) {
+void CaptureCycle::WaitUntilWritten(const std::string& packed, const std::optional<FileRecord>& wholeAs) {
     const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
     for (;;) {
         const FileOpResult result = system_.CheckClosedForWriting(packed);
         if (result.Succeeded()) {
-            if (!wasWhole || !StreamIsShort(packed) || system_.MonotonicMs() >= deadline) {
+            // A rename keeps a file's record: the same record is the file
+            // found whole, and it is not read again.
+            if (!wholeAs || system_.RecordOf(packed) == *wholeAs || !StreamIsShort(packed) ||
+                system_.MonotonicMs() >= deadline) {
                 return;
             }
             BetweenTries();

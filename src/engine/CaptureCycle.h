@@ -98,10 +98,11 @@ private:
     bool MoveSourceAside(const std::string& sourcePath, const std::string& packed, std::uint64_t deadline);
 
     // Waits, letting events run, until no other process has the moved save
-    // open for writing, and, when it was whole before the move, until it is
-    // whole again, within the bound for busy files: a game that opened the
-    // file before the move writes on into "temp.gz".
-    void WaitUntilWritten(const std::string& packed, bool wasWhole);
+    // open for writing, and, when it was whole before the move (with the
+    // record `wholeAs`) and has changed since, until it is whole again,
+    // within the bound for busy files: a game that opened the file before
+    // the move writes on into "temp.gz".
+    void WaitUntilWritten(const std::string& packed, const std::optional<FileRecord>& wholeAs);
 
     // The unpack gave no data: what was taken goes back where it came from.
     void PutBackWhatIsNoSave(const std::string& sourcePath, const std::string& saveFolder,
