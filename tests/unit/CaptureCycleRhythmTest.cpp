@@ -189,16 +189,21 @@ TEST_F(CaptureCycleRhythmTest, ASaveRewrittenBetweenTheLookAndTheMoveIsUnpackedO
     system.PutFile(kSource, SaveData());
     StartAndDetect();
     int pumps = 0;
+    bool unpackedShort = false;
     window.onPump = [&](int) {
         ++pumps;
+        if (system.scriptRuns > 0 && system.ContentOf(InFolder("temp.gz")) != whole) {
+            unpackedShort = true;
+        }
         if (pumps == 1) {  // before the move: the game truncates and begins anew
             system.PutFile(kSource, whole.substr(0, whole.size() / 3));
-        } else if (pumps == 3) {  // and writes the rest into what is "temp.gz" by now
+        } else if (pumps == 4) {  // and writes the rest into what is "temp.gz" by now
             system.PutFile(InFolder("temp.gz"), whole);
         }
     };
     Tick();
 
+    EXPECT_FALSE(unpackedShort) << "the unpack ran on a save the game was still writing";
     EXPECT_EQ(system.scriptRuns, 1);
     EXPECT_EQ(window.lastSave, "Game .GM1") << "the fake unpack gives no markers";
     EXPECT_EQ(system.ContentOf(InFolder(window.lastSave)), whole);
