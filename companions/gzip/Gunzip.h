@@ -16,6 +16,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Data that ends inside a gzip member: cut short, or still being written.
+class GzipTruncatedError : public GzipError {
+public:
+    GzipTruncatedError();
+};
+
 // Data that would unpack to more than the bound of GzipLimits.h (or the one
 // an unpacker was given): refused, not damaged as far as anyone saw.
 class GzipTooLargeError : public GzipError {

@@ -215,16 +215,16 @@ struct GzipUnpacker::Impl {
 
     GunzipReport Finish() {
         if (state == State::Member) {
-            throw GzipError("unexpected end of file");
+            throw GzipTruncatedError();
         }
         if (state == State::Magic) {
             const std::span<const unsigned char> held(magic.data(), magicHeld);
             if (magicHeld == 1 && magic[0] == kMagic0 && !passThroughNonGzip) {
                 // The start of a member that never came.
-                throw GzipError("unexpected end of file");
+                throw GzipTruncatedError();
             }
             if (magicHeld == 0 && report.members == 0 && !passThroughNonGzip) {
-                throw GzipError("unexpected end of file");
+                throw GzipTruncatedError();
             }
             if (magicHeld > 0) {
                 NotGzip(held);
@@ -233,6 +233,8 @@ struct GzipUnpacker::Impl {
         return report;
     }
 };
+
+GzipTruncatedError::GzipTruncatedError() : GzipError("unexpected end of file") {}
 
 GzipTooLargeError::GzipTooLargeError(std::uint64_t maxBytes)
     : GzipError("refused: the data unpacks to more than " + ByteCountText(maxBytes) +

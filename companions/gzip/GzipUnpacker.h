@@ -43,8 +43,8 @@ public:
     // Takes the next piece of input, of any size.
     void Feed(std::span<const unsigned char> chunk);
 
-    // Ends the input. Throws when it ended inside a member or held nothing
-    // (without pass-through).
+    // Ends the input. Throws GzipTruncatedError when it ended inside a member
+    // or held nothing (without pass-through).
     GunzipReport Finish();
 
 private:

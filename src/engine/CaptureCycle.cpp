@@ -1,15 +1,18 @@
-// The capture cycle's ticks. Every wait is bounded and lets the processor
-// rest between its tests; no save is ever deleted or overwritten before a copy
-// of it is in place, none is stored empty, and a failed store is reported,
-// never shown as stored.
+// The capture cycle's ticks. A save is taken as soon as the game has finished
+// writing it, and the slow work comes after the move that takes it. Every
+// wait is bounded and lets the processor rest between its tests; no save is
+// ever deleted or overwritten before a copy of it is in place, none is stored
+// empty, and a failed store is reported, never shown as stored.
 #include "engine/CaptureCycle.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <utility>
 
 #include "engine/CaptureStartChecks.h"
 #include "engine/SaveScanner.h"
+#include "engine/SaveStreamCheck.h"
 #include "engine/WorkFiles.h"
 #include "platform/Errors.h"
 #include "platform/PathText.h"
@@ -29,6 +32,8 @@ class BusyFileOpener final : public FileOpener {
 public:
     BusyFileOpener(FileOpener& files, SystemOps& system, std::function<void()> betweenTries)
         : files_(files), system_(system), betweenTries_(std::move(betweenTries)) {}
+
+    std::unique_ptr<ReadOnlyFile> OpenShared(const std::string& path) override { return files_.OpenShared(path); }
 
     std::unique_ptr<ReadOnlyFile> OpenExclusive(const std::string& path) override {
         const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
@@ -123,7 +128,7 @@ void CaptureCycle::OnTimerSave() {
         Detect();
         return;
     }
-    if (!SourceHasSettled()) {
+    if (!SourceIsFinished()) {
         return;
     }
     try {
@@ -141,6 +146,10 @@ void CaptureCycle::OnTimerSave() {
         }
         throw;
     }
+    // A save the game wrote while this one was processed is seen now, not a period later.
+    if (frontEnd_.CaptureTimerOn() && !savePending_) {
+        Detect();
+    }
 }
 
 CaptureState CaptureCycle::State() const {
@@ -156,10 +165,10 @@ CaptureState CaptureCycle::State() const {
     return savePending_ ? CaptureState::Settling : CaptureState::Watching;
 }
 
-// A detection tick lets no event run: the file, once seen, is left alone for
-// one period. What the cycle will use is taken now, with the file's record.
-// An empty file holds no save yet, and one put back as no save is passed
-// over until the game writes it anew.
+// A detection tick lets no event run. What the cycle will use is taken now,
+// with the file's record, and the file is looked at again after the quiet
+// time. An empty file holds no save yet, and one put back as no save is
+// passed over until the game writes it anew.
 void CaptureCycle::Detect() {
     const std::string sourcePath = frontEnd_.SourcePath();
     const auto record = system_.RecordOf(sourcePath);
@@ -170,28 +179,75 @@ void CaptureCycle::Detect() {
         return;
     }
     notASave_.reset();
-    snapshot_ = Snapshot{sourcePath, frontEnd_.PrefixText(), frontEnd_.UnpackSavesChecked(), *record};
+    snapshot_ = Snapshot{sourcePath, frontEnd_.PrefixText(), frontEnd_.UnpackSavesChecked(), *record,
+                         system_.MonotonicMs()};
     savePending_ = true;
     frontEnd_.EnableStart(false);
-    frontEnd_.SetStatusText(Text(TextId::StatusWaiting));
+    settlingText_.reset();
+    ShowSettling(TextId::StatusWaiting);
+    frontEnd_.ScheduleCaptureTick(CaptureLimits::kQuietMs);
 }
 
-// The game may still be writing the file, or may have written it anew: a
-// record that changed during the period earns the file one more period. No
-// event runs here either.
-bool CaptureCycle::SourceHasSettled() {
+// The game has finished a save when three signs agree: its record has stood
+// still for the quiet time, no process has it open for writing, and it holds
+// one whole gzip stream. Ticks come early too (a change in the folder ticks
+// the timer at once), so the clock, not the tick, tells how long the record
+// has stood still. No event runs here either.
+bool CaptureCycle::SourceIsFinished() {
     const auto record = system_.RecordOf(snapshot_.sourcePath);
     if (!record || record->size == 0) {
         // Gone (or emptied) before it was taken: nothing is lost, nothing to do.
         savePending_ = false;
+        settlingText_.reset();
         BackToWatching();
         return false;
     }
+    const std::uint64_t now = system_.MonotonicMs();
     if (*record != snapshot_.seen) {
         snapshot_.seen = *record;
+        snapshot_.seenSinceMs = now;
+        ShowSettling(TextId::StatusGameWriting);
+        frontEnd_.ScheduleCaptureTick(CaptureLimits::kQuietMs);
         return false;
     }
+    const std::uint64_t stillFor = now - snapshot_.seenSinceMs;
+    if (stillFor < CaptureLimits::kQuietMs) {
+        frontEnd_.ScheduleCaptureTick(static_cast<unsigned>(CaptureLimits::kQuietMs - stillFor));
+        return false;
+    }
+    snapshot_.foundWhole = LooksFinished(snapshot_.sourcePath);
+    if (!snapshot_.foundWhole && stillFor < CaptureLimits::kQuietMs + CaptureLimits::kBusyFileMs) {
+        ShowSettling(TextId::StatusGameWriting);
+        frontEnd_.ScheduleCaptureTick(CaptureLimits::kWritingLookMs);
+        return false;
+    }
+    settlingText_.reset();
     return true;
+}
+
+// The look opens the file sharing everything and holds it only while it
+// reads: the game's next write must never fail because of it. A file the
+// game holds so that even this open is refused is being written.
+bool CaptureCycle::LooksFinished(const std::string& path) {
+    return system_.CheckClosedForWriting(path).Succeeded() && !StreamIsShort(path);
+}
+
+bool CaptureCycle::StreamIsShort(const std::string& path) {
+    try {
+        const auto file = files_.OpenShared(path);
+        return CheckSaveStream(*file) == SaveStreamState::Short;
+    } catch (const FileOpenError& error) {
+        // Any other cause stays whatever the wait: the move that follows
+        // meets it and reports it.
+        return error.InUse();
+    }
+}
+
+void CaptureCycle::ShowSettling(TextId text) {
+    if (settlingText_ != text) {
+        settlingText_ = text;
+        frontEnd_.SetStatusText(Text(text));
+    }
 }
 
 void CaptureCycle::Process() {
@@ -217,11 +273,16 @@ void CaptureCycle::Process() {
     }
 
     ClearWorkFiles(saveFolder, extension);
-    if (!MoveSourceAside(sourcePath, saveFolder + kPackedWorkName)) {
+    // The bound for a source held open counts from the moment its record
+    // stood still: a game that held it while it settled has had that time already.
+    const std::uint64_t moveDeadline =
+        std::max(taken.seenSinceMs + CaptureLimits::kQuietMs + CaptureLimits::kBusyFileMs,
+                 system_.MonotonicMs() + CaptureLimits::kWaitSliceMs);
+    if (!MoveSourceAside(sourcePath, saveFolder + kPackedWorkName, moveDeadline)) {
         BackToWatching();
         return;
     }
-    WaitUntilWritten(saveFolder + kPackedWorkName);
+    WaitUntilWritten(saveFolder + kPackedWorkName, taken.foundWhole);
     unpacker_.Unpack(saveFolder);
 
     // Never an empty save: an unpack that gave no data took no save (the game
@@ -282,8 +343,8 @@ void CaptureCycle::ClearWorkFiles(const std::string& saveFolder, const std::stri
 // The game, an antivirus or a sync client may hold the new save open for a
 // moment, so the move is tried again while the file is in use. A source that
 // is gone was never taken: nothing is lost, and there is nothing to do.
-bool CaptureCycle::MoveSourceAside(const std::string& sourcePath, const std::string& packed) {
-    const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
+bool CaptureCycle::MoveSourceAside(const std::string& sourcePath, const std::string& packed,
+                                   std::uint64_t deadline) {
     for (;;) {
         const FileOpResult result = system_.RenameFile(sourcePath, packed);
         if (result.Succeeded()) {
@@ -300,12 +361,20 @@ bool CaptureCycle::MoveSourceAside(const std::string& sourcePath, const std::str
     }
 }
 
-void CaptureCycle::WaitUntilWritten(const std::string& packed) {
+// A save that was whole when it was taken and is short now was opened anew by
+// the game between the look and the move, and the game writes it on under
+// the work name; one that was taken short (held past the bound) is unpacked
+// as it is, and the unpack tells what is wrong with it.
+void CaptureCycle::WaitUntilWritten(const std::string& packed, bool wasWhole) {
     const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
     for (;;) {
         const FileOpResult result = system_.CheckClosedForWriting(packed);
         if (result.Succeeded()) {
-            return;
+            if (!wasWhole || !StreamIsShort(packed) || system_.MonotonicMs() >= deadline) {
+                return;
+            }
+            BetweenTries();
+            continue;
         }
         if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
             throw CaptureError(FormatText(TextId::UnpackStillWritten,

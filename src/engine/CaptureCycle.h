@@ -1,9 +1,10 @@
 // The capture cycle: `StartClick` switches capture on and off; each tick of
 // `TimerSave` runs `OnTimerSave`, which either looks for the source file or,
-// when it was seen on the tick before, moves it aside, has it unpacked, names
-// it from the scan and stores it.
+// once the game has finished writing the file it saw, moves it aside, has it
+// unpacked, names it from the scan and stores it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/CodePage.h"
 #include "platform/ReadOnlyFile.h"
 #include "platform/SystemOps.h"
+#include "texts/TextId.h"
 
 namespace morvasket {
 
@@ -49,7 +51,9 @@ private:
         std::string sourcePath;
         std::string prefix;
         bool unpackSaves = false;
-        FileRecord seen;  // the source as the last tick found it
+        FileRecord seen;                 // the source as the last tick found it
+        std::uint64_t seenSinceMs = 0;   // when a tick first found it so
+        bool foundWhole = false;         // its stream was whole when the cycle decided to take it
     };
 
     // A file the cycle knows more about than its name tells.
@@ -59,10 +63,20 @@ private:
     };
 
     void Detect();
-    // The tick at the end of the settle period, before it takes the save:
-    // false when it does not, because the source is gone or empty (back to
-    // watching) or changed (one more period, with the new record).
-    bool SourceHasSettled();
+    // A tick while the seen save settles: true once the game has finished
+    // writing it. False, with the next look asked for, while its record
+    // still changes, it has not stood still for the quiet time, a writer
+    // holds it or its stream is short; false too, back to watching, when it
+    // is gone or empty. Held or short past the bound for busy files, it is
+    // taken all the same, and what follows reports what is wrong with it.
+    bool SourceIsFinished();
+    // Whether no writer holds the file and its gzip stream is not short.
+    bool LooksFinished(const std::string& path);
+    // Whether its gzip stream still ends short of its trailer, or the file is
+    // held so that even a look that shares everything is refused.
+    bool StreamIsShort(const std::string& path);
+    // What the status line says while the save settles; set once a change.
+    void ShowSettling(TextId text);
     void Process();
     // Capture watches on after this tick, whether a save was stored or not:
     // the status cleared, a fresh period, `Start` enabled.
@@ -74,14 +88,16 @@ private:
     void SetAside(const std::string& path, const std::string& saveFolder, const std::string& extension, bool unpacked);
     void RemoveWithin(const std::string& path, unsigned limitMs);
 
-    // Processing step 9: the source file becomes "temp.gz". False when the
-    // source is gone, so that there is nothing to take.
-    bool MoveSourceAside(const std::string& sourcePath, const std::string& packed);
+    // Processing step 9: the source file becomes "temp.gz", tried again while
+    // another process holds it until `deadline`. False when the source is
+    // gone, so that there is nothing to take.
+    bool MoveSourceAside(const std::string& sourcePath, const std::string& packed, std::uint64_t deadline);
 
     // Waits, letting events run, until no other process has the moved save
-    // open for writing, within the bound for busy files: a game that opened
-    // the file before the move writes on into "temp.gz".
-    void WaitUntilWritten(const std::string& packed);
+    // open for writing, and, when it was whole before the move, until it is
+    // whole again, within the bound for busy files: a game that opened the
+    // file before the move writes on into "temp.gz".
+    void WaitUntilWritten(const std::string& packed, bool wasWhole);
 
     // The unpack gave no data: what was taken goes back where it came from.
     void PutBackWhatIsNoSave(const std::string& sourcePath, const std::string& saveFolder,
@@ -119,6 +135,9 @@ private:
     // A source that was taken, held no save and was put back: passed over
     // until the game writes it anew.
     std::optional<KnownFile> notASave_;
+    // The settling status shown last, so a tick that finds nothing new does
+    // not set it again.
+    std::optional<TextId> settlingText_;
 };
 
 }  // namespace morvasket

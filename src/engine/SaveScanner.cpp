@@ -1,6 +1,6 @@
 // The scan of the unpacked save for the player and date markers, the hero
-// table's date as the fallback for a date that is missing or cannot be, and
-// the archive name.
+// table's date as the fallback for a date that is missing or cannot be (and
+// as the only date of the older format), and the archive name.
 #include "engine/SaveScanner.h"
 
 #include <cstdint>
@@ -125,9 +125,16 @@ std::string ScanUnpackedSave(const std::string& unpackedPath, const std::string&
                              FileOpener& files, CaptureFrontEnd& frontEnd) {
     const auto file = files.OpenExclusive(unpackedPath);
     SaveStream stream(*file);
+    // The header lies in the stream's first buffer, which the marker scan
+    // reads next anyway.
+    const HeroTableFormat format = HeroTableFormatOf(stream);
     MarkerFinds finds = ScanForMarkers(stream, frontEnd);
-    if (!finds.date || !IsPossibleDate(*finds.date)) {
-        if (const auto tableDate = FindHeroTableDate(stream, frontEnd)) {
+    if (format == HeroTableFormat::Older) {
+        // The older format has no date marker: what looks like one is other
+        // data, and the bytes after it are no date.
+        finds.date = FindHeroTableDate(stream, frontEnd, format);
+    } else if (!finds.date || !IsPossibleDate(*finds.date)) {
+        if (const auto tableDate = FindHeroTableDate(stream, frontEnd, format)) {
             finds.date = tableDate;
         }
     }

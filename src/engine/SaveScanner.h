@@ -22,7 +22,8 @@ inline constexpr std::size_t kLongestNameCoreBeforeExtension = 9 + kMostPlayerTa
 
 // Scans the unpacked save at `unpackedPath` and gives the name core: the date
 // digits, one player tag per player marker, for the first eight (the last of
-// them first), and the source extension. Opens the file, shared with nobody, before it touches the
+// them first), and the source extension. A save whose header names the older
+// format takes its date from the hero table alone (GameDate.h). Opens the file, shared with nobody, before it touches the
 // front end (a file that cannot be opened raises FileOpenError and leaves the
 // status text alone), sets the status texts, lets pending events run right
 // after each of them and then before a window of data once 10 ms have passed

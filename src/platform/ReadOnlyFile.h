@@ -1,7 +1,7 @@
-// Reading one file that the program holds for itself: opened for reading only,
-// shared with nobody while it is open, closed when the owner goes away.
-// The Win32 layer opens it without sharing; the portable form serves native
-// tests and tools.
+// Reading one file: either one that the program holds for itself, opened for
+// reading only and shared with nobody while it is open, or one it only looks
+// at, sharing everything; closed when the owner goes away. The Win32 layer
+// sets the sharing; the portable form serves native tests and tools.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +30,14 @@ public:
     // the full path and the system's text for the cause when it cannot, marked
     // as in use when another process holds the file open.
     virtual std::unique_ptr<ReadOnlyFile> OpenExclusive(const std::string& path) = 0;
+
+    // Opens `path` for reading while sharing reading, writing and deleting
+    // with every other process: a look at a save the game may be writing,
+    // which must never stand in the way of the game's next write. The file is
+    // held only as long as the owner lives. Throws FileOpenError as
+    // OpenExclusive does, marked as in use when another process shares no
+    // reading of it.
+    virtual std::unique_ptr<ReadOnlyFile> OpenShared(const std::string& path) = 0;
 };
 
 // Opens files with the C++ standard library. No sharing control: for native
@@ -37,6 +45,7 @@ public:
 class StdFileOpener final : public FileOpener {
 public:
     std::unique_ptr<ReadOnlyFile> OpenExclusive(const std::string& path) override;
+    std::unique_ptr<ReadOnlyFile> OpenShared(const std::string& path) override;
 };
 
 }  // namespace morvasket

@@ -59,6 +59,9 @@ std::uint64_t SizeOf(std::FILE* file) {
 
 }  // namespace
 
+// The standard library has no say in sharing: both opens are one.
+std::unique_ptr<ReadOnlyFile> StdFileOpener::OpenShared(const std::string& path) { return OpenExclusive(path); }
+
 std::unique_ptr<ReadOnlyFile> StdFileOpener::OpenExclusive(const std::string& path) {
     // A folder opens as a stream of unreadable data with an absurd size on
     // some systems; it is no file to read.

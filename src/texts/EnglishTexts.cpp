@@ -12,17 +12,20 @@ constexpr std::string_view kEnglishHelp = R"(Usage: morvasket-watch [OPTION]... 
        morvasket-watch --help | --version
 
 Keeps every save that Heroes of Might and Magic III writes over SAVE_FILE.
-Every 5 seconds it looks for SAVE_FILE. Once the game has written it, it
-leaves it alone for 5 more seconds and until no program has it open for
-writing (up to 5 seconds more), then takes it, reads the in-game date and
-the player number out of it, and stores it in the same folder as
+It notices a write to SAVE_FILE at once (where the file system sends no
+notice, within 5 seconds). Once the game has written it, it waits until no
+process has the file open for writing (up to 5 seconds), the file has not
+changed for 300 ms and it holds one whole gzip stream; then it moves the save
+aside, reads the in-game date and the player number out of it, and stores it
+in the same folder as
     PREFIX DATE [PLAYER].EXT
 DATE being the month, week and day digits, PLAYER the player's number and EXT
 the extension of SAVE_FILE: "AUTOSAVE 321 [3].GM1" is player 3's save of
 month 3, week 2, day 1. A part that cannot be read from the save is left out.
-A later save of the same name replaces the older one. The names, the stored
-data and the work files are those of Morvasket for Windows, so the two can
-take turns on one folder.
+A save the game writes while the one before is being stored is taken right
+after it. A later save of the same name replaces the older one. The names,
+the stored data and the work files are those of Morvasket for Windows, so the
+two can take turns on one folder.
 
 Options:
   -p, --prefix=TEXT  begin stored names with TEXT; by default SAVE_FILE's name
@@ -121,7 +124,8 @@ constexpr std::array kEntries{
     TextEntry{NoInfo, "No info"},
     TextEntry{Condition, "Condition"},
 
-    TextEntry{StatusWaiting, "waiting for 5 sec...  "},
+    TextEntry{StatusWaiting, "save seen, a short wait...  "},
+    TextEntry{StatusGameWriting, "the game is still writing the save...  "},
     TextEntry{StatusUnpacking, "unpacking...  "},
     TextEntry{StatusSearchingPlayer, "searching for player...  "},
     TextEntry{StatusSearchingDate, "searching for game date...  "},

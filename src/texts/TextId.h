@@ -22,6 +22,7 @@ enum class TextId : std::size_t {
     Condition,
     // The status line.
     StatusWaiting,
+    StatusGameWriting,
     StatusUnpacking,
     StatusSearchingPlayer,
     StatusSearchingDate,

@@ -46,7 +46,7 @@ TEST_F(Russian, EveryTextOfTheWindowIsRussian) {
         {ControlId::Label1, "Файл сохранения:"},
         {ControlId::BitFile, "Обзор..."},
         {ControlId::Label3, "Префикс имени файла:"},
-        {ControlId::Start, "Пуск"},
+        {ControlId::Start, "Старт"},
         {ControlId::GroupBox1, "  Последнее сохранение  "},
         {ControlId::LastSave, "Нет данных"},
     };
@@ -106,7 +106,7 @@ TEST_F(Russian, AHaltedCaptureReportsInRussianAndTheTraySaysStopped) {
 
     const HWND box = program.WaitForDialogBox(60s);
     ASSERT_NE(box, nullptr) << "no error report";
-    const std::string halted = Shown("morvasket 2.04 [rus]:    ПЕРЕХВАТ ОСТАНОВЛЕН — запись прервана");
+    const std::string halted = Shown("morvasket 2.04 [rus]:    ПЕРЕХВАТ ОСТАНОВЛЕН — копии не пишутся");
     EXPECT_EQ(TextOf(box), halted) << "the report's caption";
     EXPECT_EQ(program.Title(), halted) << "the title the tray tip is cut from";
     ASSERT_LE(halted.size(), 63u) << "the tip shows it whole";

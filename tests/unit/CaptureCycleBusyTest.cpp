@@ -26,7 +26,7 @@ protected:
 TEST_F(CaptureCycleBusyTest, SourceHeldOpenForAMomentIsMovedOnceFree) {
     system.HoldOpen(kSource, 3);
     StartAndSee();
-    cycle.OnTimerSave();
+    Tick();
 
     EXPECT_EQ(window.lastSave, kArchiveName);
     EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), save);
@@ -36,7 +36,7 @@ TEST_F(CaptureCycleBusyTest, SourceHeldOpenForAMomentIsMovedOnceFree) {
     const std::string move = MoveOfTheSource();
     EXPECT_THAT(LogBetween("exists: " + InFolder("temp.gm"), "copy: "),
                 ElementsAre(move, test, "pump", "wait: 25", move, test, "pump", "wait: 25", move, test, "pump",
-                            "wait: 25", move, "writers: " + InFolder("temp.gz")));
+                            "wait: 25", move, "writers: " + InFolder("temp.gz"), "look: " + InFolder("temp.gz")));
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
 }
 
@@ -60,25 +60,35 @@ TEST_F(CaptureCycleBusyTest, SourceHeldOpenForGoodHaltsAndSaysWhereTheSaveIs) {
     EXPECT_EQ(system.scriptRuns, 0);
 }
 
-// The game opened the save before the move and writes on into "temp.gz":
-// the unpack waits, letting events run, until it has let go.
+// The game opened the save anew between the look that found it finished and
+// the move, and writes on into "temp.gz": the unpack waits, letting events
+// run, until it has let go.
 TEST_F(CaptureCycleBusyTest, SaveStillBeingWrittenAfterTheMoveIsUnpackedOnceClosed) {
-    system.WriteOn(kSource, 3);
     StartAndSee();
-    cycle.OnTimerSave();
+    window.onPump = [&](int pump) {
+        if (pump == 1) {
+            system.WriteOn(kSource, 3);
+        }
+    };
+    Tick();
 
     EXPECT_EQ(window.lastSave, kArchiveName);
     EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), save);
     const std::string check = "writers: " + InFolder("temp.gz");
     EXPECT_THAT(LogBetween(MoveOfTheSource(), "copy: "),
-                ElementsAre(check, "pump", "wait: 25", check, "pump", "wait: 25", check, "pump", "wait: 25", check));
+                ElementsAre(check, "pump", "wait: 25", check, "pump", "wait: 25", check, "pump", "wait: 25", check,
+                            "look: " + InFolder("temp.gz")));
     EXPECT_EQ(system.scriptRuns, 1);
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
 }
 
 TEST_F(CaptureCycleBusyTest, SaveWrittenOnForGoodHaltsBeforeTheUnpackAndStaysInTempGz) {
-    system.WriteOn(kSource);
     StartAndSee();
+    window.onPump = [&](int pump) {
+        if (pump == 1) {
+            system.WriteOn(kSource);
+        }
+    };
     const auto start = system.now;
 
     const std::string message = ProcessingError<CaptureError>();
@@ -124,10 +134,10 @@ TEST_F(CaptureCycleBusyTest, SourceThatGoesWhileItIsHeldEndsTheTickQuietly) {
         }
     };
 
-    cycle.OnTimerSave();
+    Tick();
 
     EXPECT_EQ(window.LogOf("rename: ").size(), 3u);
-    EXPECT_LT(system.now, 10 * CaptureLimits::kWaitSliceMs);
+    EXPECT_LT(SinceProcessingDue(), 10 * CaptureLimits::kWaitSliceMs);
     EXPECT_EQ(system.scriptRuns, 0);
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
     EXPECT_TRUE(window.captureTimerOn);
@@ -142,7 +152,7 @@ TEST_F(CaptureCycleBusyTest, UnpackedSaveHeldOpenForAMomentIsScannedOnceFree) {
     system.HoldOpen(InFolder("temp.gm"), 2);
     system.scriptPolls = 1;
     StartAndSee();
-    cycle.OnTimerSave();
+    Tick();
 
     EXPECT_EQ(window.lastSave, kArchiveName);
     // The scan opens the file before it shows a status of its own.
@@ -190,7 +200,7 @@ TEST_F(CaptureCycleBusyTest, ScriptThatCannotBeStartedIsReportedAtOnce) {
     EXPECT_EQ(message, "Cannot start the unpack script \"" + InFolder("unpack.bat") +
                            "\". Access is denied. The save stays in \"" + InFolder("temp.gz") + "\".");
     EXPECT_EQ(window.waits, 0);
-    EXPECT_LT(system.now, 1000u);
+    EXPECT_LT(SinceProcessingDue(), 1000u);
     ExpectHalted("unpacking...  ");
     EXPECT_EQ(system.ContentOf(InFolder("temp.gz")), save);
 }
@@ -201,11 +211,11 @@ TEST_F(CaptureCycleBusyTest, ScriptThatEndedWithoutItsSignIsNotWaitedForAnyLonge
     system.scriptEnding = FakeSystem::ScriptEnding::UnpacksButStays;
     system.scriptPolls = 3;
     StartAndSee();
-    cycle.OnTimerSave();
+    Tick();
 
     EXPECT_EQ(window.lastSave, kArchiveName);
     EXPECT_EQ(window.waits, 3);
-    EXPECT_LT(system.now, 1000u);
+    EXPECT_LT(SinceProcessingDue(), 1000u);
     EXPECT_THAT(system.FileNamesIn(kFolder), ElementsAre(kArchiveName, "gzip.exe"));
 }
 
@@ -218,18 +228,18 @@ TEST_F(CaptureCycleBusyTest, ScriptEndThatTheSystemCannotTellIsWaitedForWithinTh
     const std::string message = ProcessingError<CaptureError>();
 
     EXPECT_THAT(message, HasSubstr("did not end within 60 seconds"));
-    EXPECT_GE(system.now, CaptureLimits::kScriptMs);
+    EXPECT_GE(SinceProcessingDue(), CaptureLimits::kScriptMs);
     ExpectHalted("unpacking...  ");
 }
 
 // The copies lose a download mark after they are made and before the script starts.
 TEST_F(CaptureCycleBusyTest, CopiesLoseTheirDownloadMarkBeforeTheScriptStarts) {
     StartAndSee();
-    cycle.OnTimerSave();
+    Tick();
 
     const std::string f = kFolder;
     EXPECT_THAT(LogBetween(MoveOfTheSource(), "exists: "),
-                ElementsAre("writers: " + f + "temp.gz", "copy: " + std::string(kProgramFolder) + "asc2exe.tmp -> " + f + "gzip.exe",
+                ElementsAre("writers: " + f + "temp.gz", "look: " + f + "temp.gz", "copy: " + std::string(kProgramFolder) + "asc2exe.tmp -> " + f + "gzip.exe",
                             "copy: " + std::string(kProgramFolder) + "asc2bat.tmp -> " + f + "unpack.bat",
                             "unmark: " + f + "gzip.exe", "unmark: " + f + "unpack.bat",
                             "run: " + f + "unpack.bat in " + f));

@@ -52,7 +52,7 @@ TEST_F(CaptureCycleFaultsTest, ScriptThatNeverEndsHaltsAfterItsLimit) {
 TEST_F(CaptureCycleFaultsTest, ScriptWaitPumpsThenSleepsEachPass) {
     system.scriptPolls = 4;
     StartAndSee();
-    cycle.OnTimerSave();
+    Tick();
 
     const std::string test = "exists: " + InFolder("unpack.bat");
     std::vector<std::string> expected;
@@ -69,7 +69,7 @@ TEST_F(CaptureCycleFaultsTest, StaleTempGzIsKeptUnderAFreeName) {
     system.PutFile(InFolder("Morvasket unstored save 1.GM1"), "kept earlier");
     system.PutFolder(InFolder("Morvasket unstored save 2.GM1"));
     StartAndSee();
-    cycle.OnTimerSave();
+    Tick();
 
     EXPECT_EQ(system.ContentOf(InFolder("Morvasket unstored save 1.GM1")), "kept earlier");
     EXPECT_EQ(system.ContentOf(InFolder("Morvasket unstored save 3.GM1")), "stranded save");
@@ -83,7 +83,7 @@ TEST_F(CaptureCycleFaultsTest, UnpackedFormBesideAStaleTempGzGoesWithIt) {
     system.PutFile(InFolder("temp.gm"), "unpacked:stranded save");
     system.PutFile(InFolder("temp.gzp"), "scratch");
     StartAndSee();
-    cycle.OnTimerSave();
+    Tick();
 
     EXPECT_THAT(system.FileNamesIn(kFolder), ElementsAre(kArchiveName, "Morvasket unstored save 1.GM1", "gzip.exe"));
     EXPECT_EQ(system.ContentOf(InFolder("Morvasket unstored save 1.GM1")), "stranded save");
@@ -101,7 +101,7 @@ TEST_F(CaptureCycleFaultsTest, UnpackedFormBesideAStaleTempGzGoesWithIt) {
 TEST_F(CaptureCycleFaultsTest, StaleTempGmAloneIsKeptAsUnpacked) {
     system.PutFile(InFolder("temp.gm"), "only copy");
     StartAndSee();
-    cycle.OnTimerSave();
+    Tick();
 
     EXPECT_EQ(system.ContentOf(InFolder("Morvasket unstored save 1 (unpacked).GM1")), "only copy");
     EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), save);
@@ -136,7 +136,7 @@ TEST_F(CaptureCycleFaultsTest, StrandedSaveThatCannotBeSetAsideHaltsWithoutLoss)
     EXPECT_EQ(system.scriptRuns, 0);
     // No event runs in this step, however long it tries.
     EXPECT_EQ(window.pumps, 1);
-    EXPECT_GE(system.now, CaptureLimits::kBusyFileMs);
+    EXPECT_GE(SinceProcessingDue(), CaptureLimits::kBusyFileMs);
 }
 
 // Fault 1 for the clearing of the work files: a delete that keeps failing.
@@ -150,8 +150,8 @@ TEST_F(CaptureCycleFaultsTest, WorkFileThatCannotBeDeletedHaltsAfterItsLimit) {
     EXPECT_EQ(message, "Cannot delete \"" + InFolder("temp.gzp") +
                            "\". The process cannot access the file because it is being used by another process");
     ExpectHalted("unpacking...  ");
-    EXPECT_GE(system.now, CaptureLimits::kBusyFileMs);
-    EXPECT_LT(system.now, CaptureLimits::kBusyFileMs + 2 * CaptureLimits::kWaitSliceMs);
+    EXPECT_GE(SinceProcessingDue(), CaptureLimits::kBusyFileMs);
+    EXPECT_LT(SinceProcessingDue(), CaptureLimits::kBusyFileMs + 2 * CaptureLimits::kWaitSliceMs);
     EXPECT_EQ(window.pumps, 1);
     EXPECT_EQ(system.ContentOf(kSource), save);
 }
@@ -160,7 +160,7 @@ TEST_F(CaptureCycleFaultsTest, WorkFileHeldOpenForAWhileIsDeletedOnceFree) {
     system.PutFile(InFolder("temp.gzp"), "scratch");
     system.HoldOpen(InFolder("temp.gzp"), 3);
     StartAndSee();
-    cycle.OnTimerSave();
+    Tick();
 
     EXPECT_EQ(window.lastSave, kArchiveName);
     EXPECT_FALSE(system.HasFile(InFolder("temp.gzp")));
@@ -210,7 +210,7 @@ TEST_F(CaptureCycleFaultsTest, TargetHeldOpenForAWhileIsReplacedOnceFree) {
     system.PutFile(InFolder(kArchiveName), "older save");
     system.HoldOpen(InFolder(kArchiveName), 2);
     StartAndSee();
-    cycle.OnTimerSave();
+    Tick();
 
     EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), save);
     const std::string replace = "replace: " + InFolder("temp.gz") + " -> " + InFolder(kArchiveName);
@@ -302,8 +302,10 @@ TEST_P(CaptureCycleWorkNameSourceTest, IsNeverTouched) {
                            "Choose a save file of another name");
     ExpectHalted("unpacking...  ");
     EXPECT_EQ(system.ContentOf(source), save);
-    EXPECT_THAT(window.log, ElementsAre("record: " + source, "timer: off", "source choice: disabled",
-                                        "status: unpacking...  ", "pump", "source choice: enabled"));
+    // Only looked at, as any seen save is, before the tick refuses it.
+    EXPECT_THAT(window.log, ElementsAre("record: " + source, "writers: " + source, "look: " + source, "timer: off",
+                                        "source choice: disabled", "status: unpacking...  ", "pump",
+                                        "source choice: enabled"));
     // Browse is back after the halt: a file chosen now is remembered for the next start.
     EXPECT_TRUE(window.sourceChoiceEnabled);
 }
@@ -322,7 +324,7 @@ TEST_P(CaptureCycleNearWorkNameSourceTest, IsCaptured) {
     system.PutFile(source, save);
     window.sourcePath = source;
     StartAndSee();
-    cycle.OnTimerSave();
+    Tick();
 
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
     EXPECT_FALSE(system.HasFile(source));

@@ -19,16 +19,47 @@
 
 namespace morvasket::testing {
 
-// A recording window whose waits let the fake time pass.
+// A recording window whose waits let the fake time pass, and whose capture
+// timer keeps the time of its next tick: a period after it was switched on or
+// ticked, or what the cycle asked for.
 class ClockedWindow : public RecordingWindow {
 public:
+    static constexpr unsigned kPeriodMs = 5000;
+
     FakeSystem* clock = nullptr;
+    std::uint64_t nextTickAt = 0;
+
     void WaitForEvents(unsigned milliseconds) override {
         RecordingWindow::WaitForEvents(milliseconds);
         if (clock != nullptr) {
             clock->Advance(milliseconds);
         }
     }
+    void SwitchCaptureTimer(bool on) override {
+        RecordingWindow::SwitchCaptureTimer(on);
+        nextTickAt = Now() + kPeriodMs;
+    }
+    void ScheduleCaptureTick(unsigned milliseconds) override {
+        RecordingWindow::ScheduleCaptureTick(milliseconds);
+        nextTickAt = Now() + milliseconds;
+    }
+
+    // The timer's next tick: the clock moves on to its time, and `cycle` ticks.
+    void Tick(CaptureCycle& cycle) {
+        if (clock != nullptr && nextTickAt > clock->now) {
+            clock->now = nextTickAt;
+        }
+        nextTickAt = Now() + kPeriodMs;
+        cycle.OnTimerSave();
+    }
+    // A tick that comes now, before the timer's time: the folder changed.
+    void TickEarly(CaptureCycle& cycle) {
+        nextTickAt = Now() + kPeriodMs;
+        cycle.OnTimerSave();
+    }
+
+private:
+    std::uint64_t Now() const { return clock != nullptr ? clock->now : 0; }
 };
 
 // Save data with one player marker (player byte 2, so " [3]") in the first
@@ -66,6 +97,10 @@ protected:
                            window.log.push_back("refresh titles");
                        }};
     const std::string save = SaveData();
+    // When the tick that processes the seen save is due (StartAndSee).
+    std::uint64_t processingDueMs = 0;
+    // Time gone since then.
+    std::uint64_t SinceProcessingDue() const { return system.now - processingDueMs; }
 
     CaptureCycleFixture() {
         window.clock = &system;
@@ -79,16 +114,22 @@ protected:
 
     static std::string InFolder(const std::string& name) { return kFolder + name; }
 
-    // Capture switched on and the source file seen: the next tick processes
-    // it. `whileOn` runs between the two, as what the player or the disk
+    // The capture timer ticks when its time has come.
+    void Tick() { window.Tick(cycle); }
+
+    // Capture switched on, the source file seen and the quiet time gone by:
+    // the next tick, due now, processes it. `whileOn` runs between the two, as what the player or the disk
     // changes after Start has checked.
     void StartAndSee(const std::function<void()>& whileOn = {}) {
         cycle.StartClick();
         if (whileOn) {
             whileOn();
         }
-        cycle.OnTimerSave();
+        Tick();
         ASSERT_TRUE(cycle.SavePending());
+        // The quiet time passes: the next tick is due now.
+        system.now = std::max(system.now, window.nextTickAt);
+        processingDueMs = system.now;
         window.log.clear();
         window.pumps = 0;
         window.waits = 0;
@@ -97,7 +138,7 @@ protected:
     // The message of the error that the processing tick raises; fails the test without one.
     template <typename Error>
     std::string ProcessingError() {
-        return ErrorMessageOf<Error>([&] { cycle.OnTimerSave(); });
+        return ErrorMessageOf<Error>([&] { Tick(); });
     }
 
     // The entries of the log from the first that equals `from`, exclusive, to

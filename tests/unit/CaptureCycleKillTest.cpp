@@ -33,6 +33,8 @@ struct ProgramRun {
         window.prefix = "Game";
         window.unpackSaves = unpackSaves;
     }
+
+    void Tick() { window.Tick(cycle); }
 };
 
 enum class RunEnd { Killed, Stored, Failed };
@@ -57,7 +59,7 @@ protected:
         }
         ProgramRun run(system, UnpackSaves());
         run.cycle.StartClick();
-        run.cycle.OnTimerSave();
+        run.Tick();
         if (!run.cycle.SavePending()) {
             error = "the source was not seen";
             return RunEnd::Failed;
@@ -65,7 +67,7 @@ protected:
         system.operationsBeforeKill = killAt;
         processingStart_ = system.operations;
         try {
-            run.cycle.OnTimerSave();
+            run.Tick();
         } catch (const FakeSystem::ProcessKilled&) {
             return RunEnd::Killed;
         } catch (const std::exception& e) {

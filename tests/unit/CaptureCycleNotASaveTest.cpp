@@ -31,13 +31,16 @@ protected:
         EXPECT_EQ(titleRefreshes, 0);
     }
 
-    // Still settling: the file is left alone for one more period.
-    void ExpectSettling() {
+    static constexpr const char* kSeen = "save seen, a short wait...  ";
+    static constexpr const char* kStillWriting = "the game is still writing the save...  ";
+
+    // Still settling: the file is left alone until it has stood still.
+    void ExpectSettling(const std::string& status = kSeen) {
         EXPECT_EQ(cycle.State(), CaptureState::Settling);
         EXPECT_TRUE(cycle.SavePending());
         EXPECT_TRUE(window.captureTimerOn);
         EXPECT_FALSE(window.startEnabled);
-        EXPECT_EQ(window.status, "waiting for 5 sec...  ");
+        EXPECT_EQ(window.status, status);
     }
 
     // The operations of the log that change files or run the script.
@@ -61,7 +64,7 @@ TEST_F(CaptureCycleNotASaveTest, SourceGoneWhenThePeriodEndsEndsTheTickQuietly) 
     ASSERT_TRUE(system.RemoveFile(kSource).Succeeded());
     window.log.clear();
 
-    cycle.OnTimerSave();
+    Tick();
 
     ExpectWatching();
     EXPECT_THAT(window.log, ElementsAre(std::string("record: ") + kSource, "status: ", "timer: on", "start: enabled"));
@@ -70,8 +73,8 @@ TEST_F(CaptureCycleNotASaveTest, SourceGoneWhenThePeriodEndsEndsTheTickQuietly) 
 
     // The game's next save is captured as usual.
     system.PutFile(kSource, save);
-    cycle.OnTimerSave();
-    cycle.OnTimerSave();
+    Tick();
+    Tick();
     EXPECT_EQ(window.lastSave, kArchiveName);
 }
 
@@ -94,21 +97,22 @@ const SourceChange kSourceChanges[] = {
 class CaptureCycleChangedSourceTest : public CaptureCycleNotASaveTest,
                                       public ::testing::WithParamInterface<SourceChange> {};
 
-// The game is still writing, or wrote anew: the file gets one more period,
-// with its new record, and is taken once a period has left it unchanged.
+// The game is still writing, or wrote anew: the file gets one more quiet
+// time, with its new record, and is taken once that has left it unchanged.
 TEST_P(CaptureCycleChangedSourceTest, GetsAnotherPeriodThenIsStoredAsItIsThen) {
     StartAndSee();
     GetParam().change(system, kSource);
     const std::string final = system.ContentOf(kSource);
     window.log.clear();
 
-    cycle.OnTimerSave();
+    Tick();
 
-    ExpectSettling();
-    EXPECT_THAT(window.log, ElementsAre(std::string("record: ") + kSource));
+    ExpectSettling(kStillWriting);
+    EXPECT_THAT(window.log, ElementsAre(std::string("record: ") + kSource, std::string("status: ") + kStillWriting,
+                                        "next tick: 300"));
     EXPECT_TRUE(system.HasFile(kSource));
 
-    cycle.OnTimerSave();
+    Tick();
 
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
     EXPECT_EQ(system.ContentOf(InFolder(window.lastSave)), final);
@@ -122,8 +126,8 @@ TEST_F(CaptureCycleNotASaveTest, SourceChangingEveryPeriodIsNeverTaken) {
     StartAndSee();
     for (int period = 0; period < 5; ++period) {
         system.PutFile(kSource, save + std::string(static_cast<std::size_t>(period), 'x'));
-        cycle.OnTimerSave();
-        ExpectSettling();
+        Tick();
+        ExpectSettling(kStillWriting);
     }
     EXPECT_THAT(Changes(), IsEmpty());
 }
@@ -134,17 +138,17 @@ TEST_F(CaptureCycleNotASaveTest, SourceEmptiedDuringThePeriodIsNotTaken) {
     StartAndSee();
     system.PutFile(kSource, "");
 
-    cycle.OnTimerSave();
-    cycle.OnTimerSave();
+    Tick();
+    Tick();
 
     ExpectWatching();
     EXPECT_THAT(Changes(), IsEmpty());
     EXPECT_EQ(system.ContentOf(kSource), "");
 
     system.PutFile(kSource, save);
-    cycle.OnTimerSave();
+    Tick();
     ExpectSettling();
-    cycle.OnTimerSave();
+    Tick();
     EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), save);
 }
 
@@ -159,7 +163,7 @@ protected:
 TEST_F(CaptureCycleEmptyUnpackTest, TheSourceGoesBackAndNothingIsStored) {
     StartAndSee();
 
-    cycle.OnTimerSave();
+    Tick();
 
     ExpectWatching();
     EXPECT_EQ(system.ContentOf(kSource), save);
@@ -173,11 +177,11 @@ TEST_F(CaptureCycleEmptyUnpackTest, TheSourceGoesBackAndNothingIsStored) {
 // passed over until the game writes it anew, and then taken.
 TEST_F(CaptureCycleEmptyUnpackTest, TheFilePutBackIsPassedOverUntilItChanges) {
     StartAndSee();
-    cycle.OnTimerSave();
+    Tick();
     ASSERT_EQ(system.scriptRuns, 1);
 
     for (int tick = 0; tick < 3; ++tick) {
-        cycle.OnTimerSave();
+        Tick();
         ExpectWatching();
     }
     EXPECT_EQ(system.scriptRuns, 1);
@@ -185,15 +189,16 @@ TEST_F(CaptureCycleEmptyUnpackTest, TheFilePutBackIsPassedOverUntilItChanges) {
     system.unpack = [](const std::string& packed) { return "unpacked:" + packed; };
     const std::string whole = SaveData("H3SVG", 4);
     system.PutFile(kSource, whole);
-    cycle.OnTimerSave();
+    Tick();
     ExpectSettling();
-    cycle.OnTimerSave();
+    Tick();
     EXPECT_EQ(window.lastSave, "Game 321 [5].GM1");
     EXPECT_EQ(system.ContentOf(InFolder("Game 321 [5].GM1")), whole);
 }
 
 // The game has written a new save meanwhile: what was taken cannot go back
-// and is kept aside, as any save that was not stored; the new one is taken.
+// and is kept aside, as any save that was not stored; the new one is seen at
+// once and taken.
 TEST_F(CaptureCycleEmptyUnpackTest, WhenTheGameWroteAnewWhatWasTakenIsSetAside) {
     StartAndSee();
     const std::string newer = SaveData("H3SVG", 6);
@@ -203,17 +208,17 @@ TEST_F(CaptureCycleEmptyUnpackTest, WhenTheGameWroteAnewWhatWasTakenIsSetAside) 
         }
     };
 
-    cycle.OnTimerSave();
+    Tick();
 
-    ExpectWatching();
+    ExpectSettling();
+    EXPECT_EQ(window.lastSave, "No info");
     EXPECT_EQ(system.ContentOf(InFolder("Morvasket unstored save 1.GM1")), save);
     EXPECT_EQ(system.ContentOf(kSource), newer);
     EXPECT_THAT(system.FileNamesIn(kFolder), ElementsAre("AUTOSAVE.GM1", "Morvasket unstored save 1.GM1", "gzip.exe"));
 
     window.onPump = nullptr;
     system.unpack = [](const std::string& packed) { return "unpacked:" + packed; };
-    cycle.OnTimerSave();
-    cycle.OnTimerSave();
+    Tick();
     EXPECT_EQ(system.ContentOf(InFolder("Game 321 [7].GM1")), newer);
 }
 
@@ -228,9 +233,10 @@ TEST_F(CaptureCycleEmptyUnpackTest, WhatWasTakenAndIsEmptyIsNotKept) {
         }
     };
 
-    cycle.OnTimerSave();
+    Tick();
 
-    ExpectWatching();
+    // The save written meanwhile is seen at once.
+    ExpectSettling();
     EXPECT_THAT(system.FileNamesIn(kFolder), ElementsAre("AUTOSAVE.GM1", "gzip.exe"));
 }
 
@@ -244,8 +250,8 @@ TEST_F(CaptureCycleNotASaveTest, EmptyWorkFilesLeftFromBeforeAreNotKept) {
         if (!window.captureTimerOn) {
             cycle.StartClick();
         }
-        cycle.OnTimerSave();
-        cycle.OnTimerSave();
+        Tick();
+        Tick();
 
         EXPECT_EQ(window.lastSave, kArchiveName);
         EXPECT_THAT(system.FileNamesIn(kFolder), ElementsAre(kArchiveName, "gzip.exe"));
@@ -256,7 +262,7 @@ TEST_F(CaptureCycleNotASaveTest, EmptyWorkFilesLeftFromBeforeAreNotKept) {
 TEST_F(CaptureCycleEmptyUnpackTest, NoEmptyFileIsEverStored) {
     window.unpackSaves = true;
     StartAndSee();
-    cycle.OnTimerSave();
+    Tick();
 
     for (const auto& name : system.FileNamesIn(kFolder)) {
         EXPECT_THAT(name, Not(StartsWith("Game "))) << "stored empty";

@@ -10,8 +10,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "GzipTestSupport.h"
 #include "engine/CaptureCycle.h"
@@ -139,19 +141,28 @@ protected:
         window.prefix = "Game";
         cycle.StartClick();
     }
+
+    // A tick of the capture timer on the real clock: while a save settles,
+    // when the cycle asked for it; while it watches, at once.
+    void Tick() {
+        if (cycle.State() == CaptureState::Settling) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(window.nextTickInMs));
+        }
+        cycle.OnTimerSave();
+    }
 };
 
 TEST_F(PosixCaptureTest, AnEmptySourceIsNeverTakenAndTheSaveWrittenIntoItIs) {
     WriteBytes(source, {});
     for (int tick = 0; tick < 3; ++tick) {
-        cycle.OnTimerSave();
+        Tick();
         EXPECT_EQ(cycle.State(), CaptureState::Watching);
     }
     EXPECT_THAT(folder.Names(), ElementsAre("AUTOSAVE.GM1"));
 
     WriteBytes(source, realSave);
-    cycle.OnTimerSave();
-    cycle.OnTimerSave();
+    Tick();
+    Tick();
     EXPECT_EQ(window.lastSave, kStoredName);
     EXPECT_EQ(ReadBytes(folder / kStoredName), realSave);
     EXPECT_THAT(folder.Names(), ElementsAre(kStoredName));
@@ -161,15 +172,15 @@ TEST_F(PosixCaptureTest, AnEmptySourceIsNeverTakenAndTheSaveWrittenIntoItIs) {
 TEST_F(PosixCaptureTest, ASourceStillBeingWrittenIsTakenWholeOnceItHoldsStill) {
     const Bytes firstPart(realSave.begin(), realSave.begin() + static_cast<std::ptrdiff_t>(realSave.size() / 3));
     WriteBytes(source, firstPart);
-    cycle.OnTimerSave();
+    Tick();
     ASSERT_EQ(cycle.State(), CaptureState::Settling);
 
     WriteBytes(source, realSave);
-    cycle.OnTimerSave();
+    Tick();
     EXPECT_EQ(cycle.State(), CaptureState::Settling);
     EXPECT_EQ(ReadBytes(source), realSave) << "not taken";
 
-    cycle.OnTimerSave();
+    Tick();
     EXPECT_EQ(window.lastSave, kStoredName);
     EXPECT_EQ(ReadBytes(folder / kStoredName), realSave);
 }
@@ -183,9 +194,9 @@ TEST_F(PosixCaptureTest, GzipDataOfNothingIsPutBackAndNothingIsStored) {
         const Bytes nothing = gzip::testing::PackWithZlib({});
         WriteBytes(source, nothing);
 
-        cycle.OnTimerSave();
-        cycle.OnTimerSave();
-        cycle.OnTimerSave();
+        Tick();
+        Tick();
+        Tick();
 
         EXPECT_EQ(cycle.State(), CaptureState::Watching);
         EXPECT_EQ(window.status, "");
@@ -194,8 +205,8 @@ TEST_F(PosixCaptureTest, GzipDataOfNothingIsPutBackAndNothingIsStored) {
         std::remove(source.c_str());
     }
     WriteBytes(source, realSave);
-    cycle.OnTimerSave();
-    cycle.OnTimerSave();
+    Tick();
+    Tick();
     EXPECT_EQ(window.lastSave, kStoredName);
 }
 

@@ -57,7 +57,7 @@ TEST_P(CaptureCycleSnapshotTest, ChangesCountFromTheNextCycle) {
             changed = true;
         }
     };
-    cycle.OnTimerSave();
+    Tick();
     ASSERT_TRUE(changed) << "the moment never came";
 
     // This cycle's save: the file seen, named with the prefix and stored in
@@ -66,12 +66,12 @@ TEST_P(CaptureCycleSnapshotTest, ChangesCountFromTheNextCycle) {
     EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), save);
     EXPECT_FALSE(system.HasFile(kSource));
     EXPECT_EQ(system.ContentOf(kOther), otherSave);
-    EXPECT_EQ(cycle.State(), CaptureState::Watching);
 
-    // The next cycle takes the new choices.
+    // The next cycle takes the new choices: the look right after the store
+    // finds the newly chosen file, which is taken after the quiet time.
+    EXPECT_EQ(cycle.State(), CaptureState::Settling);
     window.onPump = nullptr;
-    cycle.OnTimerSave();
-    cycle.OnTimerSave();
+    Tick();
     EXPECT_EQ(window.lastSave, "Typed 321 [5].GM2");
     EXPECT_EQ(system.ContentOf("D:\\Other\\Typed 321 [5].GM2"), "unpacked:" + otherSave);
     EXPECT_FALSE(system.HasFile(kOther));
@@ -118,13 +118,15 @@ TEST(CaptureCycleSettingsTest, OnlyTheDetectionTickReadsTheSettings) {
 
     cycle.StartClick();
     window.reads.clear();  // Start reads the path and the prefix for its own checks
-    cycle.OnTimerSave();
+    window.Tick(cycle);
     EXPECT_EQ(window.reads.size(), 3u) << "the path, the prefix and the storage choice, once each";
     window.reads.clear();
-    cycle.OnTimerSave();
+    window.Tick(cycle);
 
     EXPECT_EQ(window.lastSave, "Game 321 [3].GM1");
-    EXPECT_THAT(window.reads, ElementsAre()) << "the processing tick reads no setting";
+    // Only the look that follows the store, for a save written meanwhile,
+    // reads the path: the processing itself reads no setting.
+    EXPECT_THAT(window.reads, ElementsAre(CaptureState::Watching));
 }
 
 // How a tick after the settle period ends, and what brings it there.
@@ -180,9 +182,9 @@ TEST_P(CaptureCycleSourceChoiceTest, IsGreyedOutExactlyWhileASaveIsProcessed) {
     };
 
     if (GetParam().halts) {
-        EXPECT_THROW(cycle.OnTimerSave(), Error);
+        EXPECT_THROW(Tick(), Error);
     } else {
-        cycle.OnTimerSave();
+        Tick();
     }
 
     EXPECT_TRUE(window.sourceChoiceEnabled);
@@ -195,7 +197,14 @@ TEST_P(CaptureCycleSourceChoiceTest, IsGreyedOutExactlyWhileASaveIsProcessed) {
     EXPECT_THAT(changes, ElementsAre("source choice: disabled", "source choice: enabled"));
     const auto disabled = std::find(window.log.begin(), window.log.end(), "source choice: disabled");
     EXPECT_LT(disabled - window.log.begin(), std::find(window.log.begin(), window.log.end(), "pump") - window.log.begin());
-    EXPECT_EQ(window.log.back(), "source choice: enabled");
+    // Back after the tick's last event pump; only the look for a save written
+    // meanwhile may follow.
+    const auto enabled = std::find(window.log.begin(), window.log.end(), "source choice: enabled");
+    const auto lastPump = std::find(window.log.rbegin(), window.log.rend(), "pump");
+    EXPECT_LT(window.log.rend() - lastPump - 1, enabled - window.log.begin());
+    for (auto after = enabled + 1; after != window.log.end(); ++after) {
+        EXPECT_EQ(after->rfind("record: ", 0), 0u) << *after;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, CaptureCycleSourceChoiceTest, ::testing::ValuesIn(kTickEndings),

@@ -42,7 +42,7 @@ protected:
 // the disk; in both forms the save is there before it is shown as stored.
 TEST_P(CaptureCycleFlushTest, TheSaveIsOnTheDiskBeforeItsOtherFormGoesAndBeforeItIsReported) {
     StartAndSee();
-    cycle.OnTimerSave();
+    Tick();
 
     const std::string flush = "flush: " + InFolder(GetParam().stored);
     EXPECT_THAT(window.LogOf("flush: "), ElementsAre(flush)) << "one flush, of the save stored";
@@ -81,7 +81,7 @@ TEST_P(CaptureCycleFlushTest, AWorkFileHeldForAMomentIsWrittenOnceFree) {
             window.onPump = nullptr;
         }
     };
-    cycle.OnTimerSave();
+    Tick();
 
     EXPECT_EQ(window.lastSave, kArchiveName);
     EXPECT_EQ(window.LogOf("flush: ").size(), 3u);
@@ -124,7 +124,7 @@ protected:
                 system.HoldOpen(Copy());
             }
         };
-        cycle.OnTimerSave();
+        Tick();
         window.onPump = nullptr;
         ASSERT_EQ(window.lastSave, kArchiveName);
         ASSERT_TRUE(system.HasFile(Copy()));
@@ -133,8 +133,8 @@ protected:
     // The game writes its next save, and capture takes it.
     void CaptureTheNextSave() {
         system.PutFile(kSource, SaveData("H3SVG", 4));
-        cycle.OnTimerSave();
-        cycle.OnTimerSave();
+        Tick();
+        Tick();
         ASSERT_EQ(window.lastSave, "Game 321 [5].GM1");
     }
 
@@ -152,12 +152,12 @@ protected:
 // Let go while capture watches, the copy goes at the next tick.
 TEST_P(CaptureCycleStoredCopyTest, IsRemovedAtTheFirstTickAfterItIsLetGo) {
     StoreWithTheCopyHeld();
-    cycle.OnTimerSave();
+    Tick();
     EXPECT_TRUE(system.HasFile(Copy())) << "still held";
 
     system.HoldOpen(Copy(), 0);
     window.log.clear();
-    cycle.OnTimerSave();
+    Tick();
 
     EXPECT_FALSE(system.HasFile(Copy()));
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
@@ -185,7 +185,7 @@ TEST_P(CaptureCycleStoredCopyTest, IsRemovedByTheNextCaptureAndNeverKeptAsUnstor
 TEST_P(CaptureCycleStoredCopyTest, HeldForGoodHaltsTheNextCaptureWithoutLoss) {
     StoreWithTheCopyHeld();
     system.PutFile(kSource, SaveData("H3SVG", 4));
-    cycle.OnTimerSave();
+    Tick();
 
     const std::string message = ProcessingError<CaptureError>();
 
@@ -218,8 +218,8 @@ TEST_P(CaptureCycleStoredCopyTest, AfterANewStartTheCopyIsKeptAsUnstored) {
     CaptureCycle restarted(window, system, system, unpacker, DefaultCodePage());
     restarted.StartClick();
     system.PutFile(kSource, SaveData("H3SVG", 4));
-    restarted.OnTimerSave();
-    restarted.OnTimerSave();
+    window.Tick(restarted);
+    window.Tick(restarted);
 
     ASSERT_THAT(UnstoredSaves(), ::testing::SizeIs(1));
     EXPECT_EQ(system.ContentOf(InFolder(UnstoredSaves().front())), GetParam().unpackSaves ? save : "unpacked:" + save);

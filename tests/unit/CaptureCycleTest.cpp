@@ -48,15 +48,15 @@ TEST_F(CaptureCycleTest, DetectionSettlesAndLetsNoEventRun) {
     cycle.StartClick();
     window.log.clear();
 
-    cycle.OnTimerSave();
+    Tick();
 
     EXPECT_EQ(cycle.State(), CaptureState::Settling);
     EXPECT_TRUE(cycle.SavePending());
     EXPECT_THAT(window.log, ElementsAre(std::string("record: ") + kSource, "start: disabled",
-                                        "status: waiting for 5 sec...  "));
+                                        "status: save seen, a short wait...  ", "next tick: 300"));
     EXPECT_TRUE(window.captureTimerOn);
     EXPECT_EQ(window.startCaption, "Stop");
-    // Left alone for one more period.
+    // Left alone until the quiet time has passed.
     EXPECT_TRUE(system.HasFile(kSource));
 }
 
@@ -74,8 +74,8 @@ TEST_P(CaptureCycleAbsentSourceTest, KeepsWatchingAndTouchesNothing) {
     cycle.StartClick();
     window.log.clear();
 
-    cycle.OnTimerSave();
-    cycle.OnTimerSave();
+    Tick();
+    Tick();
 
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
     EXPECT_FALSE(cycle.SavePending());
@@ -98,20 +98,22 @@ TEST_F(CaptureCycleTest, OneProcessingTickRunsEveryStepInOrder) {
     system.scriptPolls = 1;
     StartAndSee();
 
-    cycle.OnTimerSave();
+    Tick();
 
     const std::string f = kFolder;
     const std::string p = kProgramFolder;
     EXPECT_THAT(window.log,
-                ElementsAre(// the source as it was seen, unchanged; Browse and the edition box greyed out
-                            "record: " + f + "AUTOSAVE.GM1", "timer: off", "source choice: disabled",
+                ElementsAre(// the source as it was seen, unchanged, no writer, its stream looked at;
+                            // Browse and the edition box greyed out
+                            "record: " + f + "AUTOSAVE.GM1", "writers: " + f + "AUTOSAVE.GM1",
+                            "look: " + f + "AUTOSAVE.GM1", "timer: off", "source choice: disabled",
                             "status: unpacking...  ", "pump",
                             // stale work files
                             "exists: " + f + "temp.gz", "exists: " + f + "temp.gzp", "exists: " + f + "temp.gm",
                             // the source moved aside, the companions copied, the script run by its full path
                             "rename: " + f + "AUTOSAVE.GM1 -> " + f + "temp.gz",
-                            // no process writes on into it
-                            "writers: " + f + "temp.gz",
+                            // no process writes on into it, and it is as whole as it was
+                            "writers: " + f + "temp.gz", "look: " + f + "temp.gz",
                             "copy: " + p + "asc2exe.tmp -> " + f + "gzip.exe",
                             "copy: " + p + "asc2bat.tmp -> " + f + "unpack.bat",
                             "unmark: " + f + "gzip.exe", "unmark: " + f + "unpack.bat",
@@ -129,12 +131,14 @@ TEST_F(CaptureCycleTest, OneProcessingTickRunsEveryStepInOrder) {
                             "flush: " + f + "temp.gz", "exists: " + f + "temp.gm", "delete: " + f + "temp.gm",
                             "replace: " + f + "temp.gz -> " + f + kArchiveName,
                             std::string("lastsave: ") + kArchiveName, "refresh titles", "status: ", "timer: on",
-                            "start: enabled", "source choice: enabled"));
+                            "start: enabled", "source choice: enabled",
+                            // a look for a save the game wrote meanwhile
+                            "record: " + f + "AUTOSAVE.GM1"));
 }
 
 TEST_F(CaptureCycleTest, StoredPackedSaveIsWhatTheGameWrote) {
     StartAndSee();
-    cycle.OnTimerSave();
+    Tick();
 
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
     EXPECT_THAT(system.FileNamesIn(kFolder), ElementsAre(kArchiveName, "gzip.exe"));
@@ -151,7 +155,7 @@ TEST_F(CaptureCycleTest, StoredPackedSaveIsWhatTheGameWrote) {
 TEST_F(CaptureCycleTest, StoredUnpackedSaveIsTheScriptsResult) {
     window.unpackSaves = true;
     StartAndSee();
-    cycle.OnTimerSave();
+    Tick();
 
     EXPECT_THAT(system.FileNamesIn(kFolder), ElementsAre(kArchiveName, "gzip.exe"));
     EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), "unpacked:" + save);
@@ -161,7 +165,7 @@ TEST_F(CaptureCycleTest, StoredUnpackedSaveIsTheScriptsResult) {
 TEST_F(CaptureCycleTest, OlderSaveOfTheSameNameIsReplacedInOneStep) {
     system.PutFile(InFolder(kArchiveName), "older save");
     StartAndSee();
-    cycle.OnTimerSave();
+    Tick();
 
     EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), save);
     // Events run once while the older save is there; it is never deleted on its own.
@@ -184,7 +188,7 @@ TEST_F(CaptureCycleTest, SourceWithoutExtensionGivesNameWithoutOne) {
     system.PutFile(source, save);
     window.sourcePath = source;
     StartAndSee();
-    cycle.OnTimerSave();
+    Tick();
 
     EXPECT_EQ(window.lastSave, "Game 321 [3]");
     EXPECT_TRUE(system.HasFile(InFolder("Game 321 [3]")));
@@ -192,15 +196,15 @@ TEST_F(CaptureCycleTest, SourceWithoutExtensionGivesNameWithoutOne) {
 
 TEST_F(CaptureCycleTest, SeenAtTheFirstTickAndProcessedAtTheSecond) {
     cycle.StartClick();
-    cycle.OnTimerSave();
+    Tick();
     EXPECT_TRUE(system.HasFile(kSource));
     EXPECT_EQ(cycle.State(), CaptureState::Settling);
-    cycle.OnTimerSave();
+    Tick();
     EXPECT_FALSE(system.HasFile(kSource));
     EXPECT_EQ(window.lastSave, kArchiveName);
     // The next tick watches again and finds nothing until the game writes anew.
     window.log.clear();
-    cycle.OnTimerSave();
+    Tick();
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
     EXPECT_THAT(window.log, ElementsAre(std::string("record: ") + kSource));
 }
@@ -215,7 +219,7 @@ TEST_F(CaptureCycleTest, ProcessingStateHoldsWhileEventsRun) {
         // No Browse dialog can open inside the tick.
         EXPECT_FALSE(window.sourceChoiceEnabled);
     };
-    cycle.OnTimerSave();
+    Tick();
 
     EXPECT_TRUE(window.sourceChoiceEnabled);
     ASSERT_GE(seen.size(), 2u);
@@ -242,8 +246,8 @@ TEST_F(CaptureCycleTest, FoldersFollowTheGivenCodePage) {
     system.PutFile(source, save);
     window.sourcePath = source;
     dbcsCycle.StartClick();
-    dbcsCycle.OnTimerSave();
-    dbcsCycle.OnTimerSave();
+    window.Tick(dbcsCycle);
+    window.Tick(dbcsCycle);
 
     EXPECT_TRUE(system.HasFile("C:\\Saves\\Game 321 [3].GM1"));
     EXPECT_TRUE(system.HasFile("C:\\Saves\\gzip.exe"));
@@ -278,6 +282,7 @@ public:
 
 TEST_F(CaptureCycleTest, ErrorBeforeTheSaveIsTakenInHandHaltsWithNothingPending) {
     NoProgramPathWindow failing;
+    failing.clock = &system;
     failing.sourcePath = kSource;
     failing.executablePath = window.executablePath;
     failing.lastSave = "Game 111 [1].GM1";
@@ -286,10 +291,10 @@ TEST_F(CaptureCycleTest, ErrorBeforeTheSaveIsTakenInHandHaltsWithNothingPending)
     failingCycle.StartClick();
     // Lost once capture is on; at Start the companions were found beside it.
     failing.pathLost = true;
-    failingCycle.OnTimerSave();
+    failing.Tick(failingCycle);
     ASSERT_TRUE(failingCycle.SavePending());
 
-    EXPECT_THROW(failingCycle.OnTimerSave(), Error);
+    EXPECT_THROW(failing.Tick(failingCycle), Error);
 
     EXPECT_EQ(failingCycle.State(), CaptureState::Halted);
     EXPECT_FALSE(failingCycle.SavePending());
@@ -325,7 +330,7 @@ TEST_F(CaptureCycleTest, PumpsOnlyWhereEventsMayRun) {
     StartAndSee();
     std::vector<std::string> statusAtPump;
     window.onPump = [&](int) { statusAtPump.push_back(window.status); };
-    cycle.OnTimerSave();
+    Tick();
 
     EXPECT_THAT(statusAtPump, ElementsAre(
                                   // step 3

@@ -28,7 +28,7 @@ protected:
     // Raises the error of a failed tick at the moment the cycle reports it.
     std::string ReportedError() {
         try {
-            noticed.OnTimerSave();
+            window.Tick(noticed);
         } catch (const Error& e) {
             window.log.push_back("report: " + std::string(e.what()));
             return e.what();
@@ -53,7 +53,7 @@ protected:
 
     void StartAndSeeNoticed() {
         noticed.StartClick();
-        noticed.OnTimerSave();
+        window.Tick(noticed);
         ASSERT_TRUE(noticed.SavePending());
         window.log.clear();
     }
@@ -77,10 +77,10 @@ TEST_F(CaptureHaltNotice, AHaltMarksTheTrayBeforeTheErrorIsReported) {
 
 TEST_F(CaptureHaltNotice, AStoredSaveAndAQuietTickLeaveTheTrayAsItWas) {
     StartAndSeeNoticed();
-    noticed.OnTimerSave();
+    window.Tick(noticed);
     ASSERT_EQ(noticed.State(), CaptureState::Watching);
     EXPECT_EQ(shell.title, StoredSaveTitle(kArchiveName));
-    noticed.OnTimerSave();  // detection: the game has not written again
+    window.Tick(noticed);  // detection: the game has not written again
     EXPECT_EQ(shell.title, StoredSaveTitle(kArchiveName));
     for (const TrayRecord& record : shell.added) {
         EXPECT_EQ(record.icon, RecordingShell::kIconHandle);

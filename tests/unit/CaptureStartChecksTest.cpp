@@ -178,8 +178,8 @@ TEST_F(CaptureStartChecksTest, OnceMendedTheCaptureStartsAndStoresASave) {
     ExpectRefused(BadPrefixMessage("Game?"));
     window.prefix = "Game";
     ExpectStarted();
-    cycle.OnTimerSave();
-    cycle.OnTimerSave();
+    Tick();
+    Tick();
     EXPECT_EQ(window.lastSave, kArchiveName);
 }
 

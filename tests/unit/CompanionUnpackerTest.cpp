@@ -85,7 +85,7 @@ TEST_F(VirtualizedCaptureTest, ScriptRunsInTheTwinWhereTheWorkFilesAre) {
     GameWritesIntoTheTwin();
     StartAndSee();
 
-    cycle.OnTimerSave();
+    Tick();
 
     EXPECT_EQ(RunLine(), std::string("run: ") + kTwin + "unpack.bat in " + kTwin);
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
@@ -104,7 +104,7 @@ TEST_F(VirtualizedCaptureTest, ScriptRunsInTheFolderWhenTheTwinLacksTheWorkFiles
     system.PutFile(std::string(kTwin) + "gzip.exe", "older gzip program");
     StartAndSee();
 
-    cycle.OnTimerSave();
+    Tick();
 
     EXPECT_EQ(RunLine(), std::string("run: ") + InFolder("unpack.bat") + " in " + kFolder);
     EXPECT_EQ(window.lastSave, kArchiveName);
@@ -170,7 +170,7 @@ TEST_F(CompanionScriptEndTest, ScriptPastItsBoundIsEndedBeforeTheHalt) {
 
 TEST_F(CompanionScriptEndTest, ScriptThatEndsInTimeIsNotEnded) {
     StartAndSee();
-    cycle.OnTimerSave();
+    Tick();
     EXPECT_EQ(system.scriptsEnded, 0);
     EXPECT_EQ(window.lastSave, kArchiveName);
 }

@@ -1,6 +1,7 @@
 // The date after the hero table, used when the date marker gives no date or
-// one that cannot be: which date wins, when none is used, the ends of the data
-// and of the date pass's pieces, and data beyond 4 GiB.
+// one that cannot be, and in saves of the older format: which date wins, when
+// none is used, the format the header tells, the ends of the data and of the
+// date pass's pieces, and data beyond 4 GiB.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -38,8 +39,30 @@ SaveLayout TableAt(std::uint64_t start, unsigned day, unsigned week, unsigned mo
     return SaveLayout().HeroTable(start + 16, day, week, month, 16);
 }
 
+// 128 owner bytes ending in a 0x40, which no table of 16 bytes 0x80 or more
+// can end in.
+Bytes OwnersEndingIn0x40() {
+    Bytes owners(128, 0xFF);
+    owners.back() = 0x40;
+    return owners;
+}
+
+// Owner bytes with something else at `index`.
+Bytes OwnersWith(std::size_t index, unsigned char value) {
+    Bytes owners(128, 0xFF);
+    owners[index] = value;
+    return owners;
+}
+
+// An older save's hero table whose place starts `start` bytes into the data
+// (128 owner bytes, 00 08 right after them).
+SaveLayout OlderTableAt(std::uint64_t start, unsigned day, unsigned week, unsigned month) {
+    return SaveLayout().Header(16).OwnerTable(start + 128, day, week, month);
+}
+
 std::vector<DateCase> DateCases() {
     constexpr std::uint64_t kPiece = 64 * 1024 - 32;  // where the date pass's second piece starts
+    constexpr std::uint64_t kOlderPiece = 64 * 1024 - 144;  // the same for the older format's places
     return {
         {"ImpossibleMarkerDateTakesTheTableDate", SaveLayout().DateMarker(400, 2, 5, 2).HeroTable(5000, 5, 2, 3), {},
          "325.sav"},
@@ -84,6 +107,40 @@ std::vector<DateCase> DateCases() {
         {"PlacesOnBothSidesOfAPieceBoundary",
          SaveLayout().HeroTable(kPiece - 1 + 16, 3, 2, 1, 16).HeroTable(kPiece + 16 + 40, 4, 2, 1, 16), 200000,
          ".sav"},
+        // Saves of the older format: the header tells it, and their date
+        // stands after 128 owner bytes alone.
+        {"OlderFormatTakesTheOwnerTableDate", SaveLayout().Header(16).OwnerTable(5000, 5, 2, 3, OwnersEndingIn0x40()),
+         {}, "325.sav"},
+        {"Major41IsTheOlderFormat", SaveLayout().Header(41).OwnerTable(5000, 5, 2, 3, OwnersEndingIn0x40()), {},
+         "325.sav"},
+        {"Major42ReadsNoOwnerTable", SaveLayout().Header(42).OwnerTable(5000, 5, 2, 3, OwnersEndingIn0x40()), {},
+         ".sav"},
+        {"Major42KeepsTheTableOf16Bytes", SaveLayout().Header(42).HeroTable(5000, 5, 2, 3), {}, "325.sav"},
+        {"Major42KeepsTheMarkerDate", SaveLayout().Header(42).DateMarker(400, 1, 2, 3).HeroTable(5000, 5, 2, 3), {},
+         "321.sav"},
+        {"AHighVersionByteIsPartOfTheVersion", SaveLayout().Header(0x01000010).HeroTable(5000, 5, 2, 3), {},
+         "325.sav"},
+        {"AVersionWithoutTheHeaderIsNoVersion",
+         SaveLayout().Put(8, {16}).OwnerTable(5000, 5, 2, 3, OwnersEndingIn0x40()), {}, ".sav"},
+        {"OlderFormatReadsNoTableOf16Bytes", SaveLayout().Header(16).HeroTable(5000, 5, 2, 3), {}, ".sav"},
+        {"OlderFormatTakesNoMarkerDate", SaveLayout().Header(16).DateMarker(400, 1, 2, 3), {}, ".sav"},
+        {"OlderFormatKeepsNoDigitsOfAMarker", SaveLayout().Header(16).DateMarker(400, 0, 0, 0), {}, ".sav"},
+        {"OlderFormatTableDateBeatsAMarkerDate",
+         SaveLayout().Header(16).DateMarker(400, 1, 2, 3).OwnerTable(5000, 5, 2, 3), {}, "325.sav"},
+        {"OlderFormatPlayerTagStays", SaveLayout().Header(16).PlayerMarker(100, 2).OwnerTable(5000, 4, 4, 2), {},
+         "244 [3].sav"},
+        {"OlderFormatTwoTableDatesGiveNone",
+         SaveLayout().Header(16).OwnerTable(5000, 5, 2, 3).OwnerTable(9000, 4, 1, 1), {}, ".sav"},
+        {"OlderFormatImpossibleDateIsNoPlace",
+         SaveLayout().Header(16).OwnerTable(5000, 5, 2, 3).OwnerTable(9000, 4, 5, 1), {}, "325.sav"},
+        {"NoOwnerAtTheFirstOfThe128Bytes", SaveLayout().Header(16).OwnerTable(5000, 5, 2, 3, OwnersWith(0, 0x41)), {},
+         ".sav"},
+        {"NoOwnerBeforeThe128BytesDoesNotCount",
+         SaveLayout().Header(16).OwnerTable(5000, 5, 2, 3).Put(5000 - 129, {0x41}), {}, "325.sav"},
+        {"Player8IsNoOwner", SaveLayout().Header(16).OwnerTable(5000, 5, 2, 3, OwnersWith(127, 0x08)), {}, ".sav"},
+        {"OlderPlaceEndingTheFirstPiece", OlderTableAt(kOlderPiece - 1, 3, 2, 1), 200000, "123.sav"},
+        {"OlderPlaceStartingTheSecondPiece", OlderTableAt(kOlderPiece, 3, 2, 1), 200000, "123.sav"},
+        {"OlderPlaceAcrossTheFirstBufferEnd", OlderTableAt(64 * 1024 - 100, 3, 2, 1), 200000, "123.sav"},
     };
 }
 

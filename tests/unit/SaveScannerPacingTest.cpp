@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,9 @@ public:
         : size_(size), slowFrom_(slowFrom), readMs_(readMs), window_(window) {}
     std::unique_ptr<ReadOnlyFile> OpenExclusive(const std::string&) override {
         return std::make_unique<SlowFile>(size_, slowFrom_, readMs_, window_);
+    }
+    std::unique_ptr<ReadOnlyFile> OpenShared(const std::string&) override {
+        throw std::logic_error("the scan opens its file for itself alone");
     }
 
 private:

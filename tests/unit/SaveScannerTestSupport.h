@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,23 @@ public:
     SaveLayout& HeroTable(std::uint64_t tableEnd, unsigned day, unsigned week, unsigned month, std::size_t run = 20) {
         Put(tableEnd - run, Bytes(run, 0xFE));
         Put(tableEnd, {0x00, 0x08, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99});
+        return Put(tableEnd + 11, {Lo(day), Hi(day), Lo(week), Hi(week), Lo(month), Hi(month)});
+    }
+
+    // A save's header: "H3SVG", three zero bytes, the major version as a
+    // 32-bit little-endian value, minor version 0.
+    SaveLayout& Header(std::uint32_t major) {
+        return Put(0, {'H', '3', 'S', 'V', 'G', 0, 0, 0, Lo(major), Hi(major), Lo(major >> 16), Hi(major >> 16), 0, 0,
+                       0, 0});
+    }
+    // The end of a hero table of the older format: one owner byte for each of
+    // its 128 heroes (all 0xFF unless given) ending at `tableEnd`, then 00 08,
+    // 9 bytes, then day, week and month as 16-bit little-endian values.
+    SaveLayout& OwnerTable(std::uint64_t tableEnd, unsigned day, unsigned week, unsigned month,
+                           Bytes owners = Bytes(128, 0xFF)) {
+        const std::uint64_t first = tableEnd - owners.size();
+        Put(first, std::move(owners));
+        Put(tableEnd, {0x00, 0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x00});
         return Put(tableEnd + 11, {Lo(day), Hi(day), Lo(week), Hi(week), Lo(month), Hi(month)});
     }
 
@@ -135,6 +153,9 @@ public:
     std::unique_ptr<ReadOnlyFile> OpenExclusive(const std::string& path) override {
         opened.push_back(path);
         return std::make_unique<SparseFile>(size_, layout_, record, failFrom_);
+    }
+    std::unique_ptr<ReadOnlyFile> OpenShared(const std::string&) override {
+        throw std::logic_error("the scan opens its file for itself alone");
     }
 
     std::shared_ptr<SparseFile::Record> record = std::make_shared<SparseFile::Record>();

@@ -3,56 +3,29 @@
 // that cannot be opened and for corrupt gzip data.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 
 #include "SaveScannerTestSupport.h"
+#include "ScanToolTestSupport.h"
 
 namespace morvasket {
 namespace {
 
 using testing::Bytes;
+using testing::Quoted;
+using testing::ReadText;
+using testing::RunTool;
 using testing::SaveLayout;
 using testing::TempFolder;
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 Bytes ReadBytes(const std::string& path) {
     const auto text = ReadText(path);
     return Bytes(text.begin(), text.end());
-}
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-ToolRun RunTool(const TempFolder& folder, const std::string& args) {
-    const std::string tool = std::string(MORVASKET_BIN_DIR) + "/morvasket-scan";
-    EXPECT_TRUE(std::filesystem::exists(tool)) << tool << " is not built";
-    const auto out = folder.File("tool.out");
-    const auto err = folder.File("tool.err");
-    const int status = std::system((Quoted(tool) + " " + args + " >" + Quoted(out) + " 2>" + Quoted(err)).c_str());
-    ToolRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadText(out);
-    run.err = ReadText(err);
-    return run;
 }
 
 std::string CopyOfRealSave(const TempFolder& folder, const std::string& name) {
@@ -80,6 +53,10 @@ class ToolOnRealSaves : public ::testing::TestWithParam<RealSave> {};
 // marker at 269941, whose bytes at +168, +170, +172 are 2, 5, 2: week 5, no
 // possible date. The only run of 16 bytes 0x80 or more followed by 00 08 ends
 // at 270100; 11 bytes later stand 05 00, 02 00, 03 00: day 5, week 2, month 3.
+//
+// codingdawn_roe.CGM: its header gives major version 16, the older format.
+// The only 00 08 with 128 owner bytes before it and a possible date 11 bytes
+// after it stands at 354898; there 01 00, 01 00, 01 00: month 1, week 1, day 1.
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, ToolOnRealSaves,
     ::testing::Values(RealSave{"podolinskye_NEWGAME1.GM2", ".GM2", "144 [2].GM2"},
@@ -88,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RealSave{"mhoffmann1_244.GM2", ".GM2", "244.GM2"},
                       RealSave{"bbrown_After_the_Amulet_237.CGM", ".CGM", "237.CGM"},
                       RealSave{"codingdawn_AUTOSAVE.GM1", ".GM1", "116.GM1"},
-                      RealSave{"codingdawn_roe.CGM", ".CGM", ".CGM"},
+                      RealSave{"codingdawn_roe.CGM", ".CGM", "111.CGM"},
                       RealSave{"justguest_AUTOSAVE.GM1", ".GM1", "216.GM1"},
                       RealSave{"justguest_hotseat2.GM2", ".GM2", "314.GM2"},
                       RealSave{"justguest_save_1.CGM", ".CGM", "231.CGM"}),

@@ -1,8 +1,10 @@
 // The tables of texts: each language has every text once, with the same
-// marked places; the Russian texts fit code page 1251; the filling of places
+// marked places; the Russian texts fit code page 1251 and write a dash as a
+// dash; the console texts fit an 80-column terminal; the filling of places
 // and the pick of the table in use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -106,6 +108,93 @@ TEST(TextTables, RussianTextsFitCodePage1251AndUseRussianQuotes) {
     }
 }
 
+bool IsCyrillic(char32_t point) { return (point >= U'А' && point <= U'я') || point == U'Ё' || point == U'ё'; }
+
+// Where an ASCII "--" stands for a dash in a sentence: a word of its own
+// with a Russian word or quote beside it, as in "параметр -- «x»". An option
+// ("--find", "--log=ФАЙЛ"), the end of options in a command ("... -- %command%"),
+// "[-- GAME_COMMAND" and a quoted «--» are no dashes. Gives each such "--"
+// with its neighbours.
+std::vector<std::string> AsciiDashesInSentences(std::string_view text) {
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t begin = text.find_first_not_of(" \n", at);
+        if (begin == std::string_view::npos) {
+            break;
+        }
+        const std::size_t end = std::min(text.find_first_of(" \n", begin), text.size());
+        words.push_back(text.substr(begin, end - begin));
+        at = end;
+    }
+    const auto russian = [](std::string_view word) {
+        for (const char32_t point : CodePoints(word)) {
+            if (IsCyrillic(point) || point == U'«' || point == U'»') {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<std::string> slips;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const bool before = i > 0 && russian(words[i - 1]);
+        const bool after = i + 1 < words.size() && russian(words[i + 1]);
+        if (words[i] == "--" && (before || after)) {
+            slips.push_back((i > 0 ? std::string(words[i - 1]) + " " : "") + "--" +
+                            (i + 1 < words.size() ? " " + std::string(words[i + 1]) : ""));
+        }
+    }
+    return slips;
+}
+
+TEST(TextTables, TheDashCheckTellsADashFromAnOption) {
+    struct Case {
+        std::string_view text;
+        std::size_t slips;
+    };
+    const Case cases[] = {
+        {"недопустимый параметр -- «{1}»", 1},
+        {"{1} -- «{2}»", 1},
+        {"этот Morvasket -- 64-разрядный", 1},
+        {"первая строка --\nвторая строка", 1},
+        {"недопустимый параметр — «{1}»", 0},
+        {"лишний аргумент «{1}» (команда игры пишется после «--»)", 0},
+        {"--find принимает только папки (и --verbose)", 0},
+        {"      --log=ФАЙЛ     вести журнал в ФАЙЛЕ", 0},
+        {"Запуск: morvasket-watch [ПАРАМЕТР]... SAVE_FILE [-- GAME_COMMAND [АРГУМЕНТ]...]", 0},
+        {"«Параметры запуска»\n    morvasket-watch \"/path/to/AUTOSAVE.GM1\" -- %command%\nВ обёртке", 0},
+        {"invalid option -- '{1}'", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AsciiDashesInSentences(c.text).size(), c.slips) << c.text;
+    }
+}
+
+TEST(TextTables, RussianSentencesUseTheDashNotTwoHyphens) {
+    for (std::size_t i = 0; i < kTextCount; ++i) {
+        const std::string_view russian = TableText(Language::Russian, static_cast<TextId>(i));
+        for (const std::string& slip : AsciiDashesInSentences(russian)) {
+            ADD_FAILURE() << "\"" << slip << "\" in text " << i << ": write \"—\"";
+        }
+    }
+}
+
+// The watcher writes these on a terminal, in UTF-8: each line within 80
+// characters, so that none wraps (a Cyrillic letter takes two bytes and one column).
+TEST(TextTables, ConsoleTextsFitEightyColumns) {
+    for (const Language language : {Language::English, Language::Russian}) {
+        for (const TextId id : {TextId::WatchHelp, TextId::WatchUsage, TextId::WatchVersion}) {
+            const std::string_view text = TableText(language, id);
+            ASSERT_FALSE(text.empty());
+            for (std::size_t begin = 0; begin < text.size();) {
+                const std::size_t end = std::min(text.find('\n', begin), text.size());
+                const std::string_view line = text.substr(begin, end - begin);
+                EXPECT_LE(CodePoints(line).size(), 80u) << line;
+                begin = end + 1;
+            }
+        }
+    }
+}
+
 TEST(TextTables, TitlesAndCaptionCarryTheLanguageTag) {
     for (const TextId id : {TextId::Form1Caption, TextId::EntryTitle, TextId::StoredSaveTitle, TextId::HaltedTitle}) {
         EXPECT_NE(TableText(Language::English, id).find("[eng]"), std::string_view::npos);
@@ -165,7 +254,7 @@ TEST(TextsInUse, PickingRussianConvertsEachTextOnceAndShowsIt) {
         const RussianInUse russian(Bracketed);
         EXPECT_EQ(conversions, kTextCount);
         EXPECT_EQ(LanguageInUse(), Language::Russian);
-        EXPECT_EQ(Text(TextId::StartButton), "<Пуск>");
+        EXPECT_EQ(Text(TextId::StartButton), "<Старт>");
         EXPECT_EQ(EntryTitle(), "<morvasket 2.05 [rus]>");
         // The places are filled after the conversion: a path keeps its bytes.
         EXPECT_EQ(StoredSaveTitle("Игра 321 [3].GM1"), "<morvasket 2.04 [rus]:    Игра 321 [3].GM1>");

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(RealSaves, WatchCaptureSaves,
                          ::testing::Values(SaveCase{"podolinskye_782.GM1", "Game 325 [1].GM1"},
                                            SaveCase{"podolinskye_NEWGAME1.GM2", "Game 144 [2].GM1"},
                                            SaveCase{"justguest_hotseat2.GM2", "Game 314.GM1"},
-                                           SaveCase{"codingdawn_roe.CGM", "Game .GM1"}),
+                                           SaveCase{"codingdawn_roe.CGM", "Game 111.GM1"}),
                          [](const ::testing::TestParamInfo<SaveCase>& info) {
                              return std::regex_replace(info.param.fixture, std::regex("[^A-Za-z0-9]"), "_");
                          });

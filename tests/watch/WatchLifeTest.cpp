@@ -219,7 +219,8 @@ TEST_F(WatchLife, ALogThatCannotBeOpenedDoesNotStopCapture) {
 TEST_F(WatchLife, ASaveNotStoredShowsOneDesktopNoticeNeverWaitedFor) {
     WriteTruncatedSave(Source());
     WatchProcess watcher({kTestPeriod, "--prefix", "Game", Source().string()}, logs.Path(), DesktopWithNotifySend());
-    ASSERT_EQ(watcher.WaitForExit(3s), 1) << watcher.Err();
+    // A short stream is waited for, up to the bound for busy files, before it is taken.
+    ASSERT_EQ(watcher.WaitForExit(10s), 1) << watcher.Err();
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(logs / "notices"); }, 5s));
     const std::string folder = saves.Path().string() + "/";
     EXPECT_EQ(ReadFile(logs / "notices"), "--app-name=morvasket-watch|--urgency=critical|--|Morvasket did not store "
@@ -233,7 +234,8 @@ TEST_F(WatchLife, ALingeringNoticeIsNoProcessOfTheGame) {
                              Source().string() + "' ]; do sleep 0.05; done; while [ ! -e '" + (logs / "notices").string() +
                              "' ]; do sleep 0.05; done; exit 4";
     WatchProcess watcher(Wrapper({"sh", "-c", game}), logs.Path(), DesktopWithNotifySend());
-    ASSERT_EQ(watcher.WaitForExit(5s), 4) << watcher.Err();
+    // A short stream is waited for, up to the bound for busy files, before it is taken.
+    ASSERT_EQ(watcher.WaitForExit(12s), 4) << watcher.Err();
     EXPECT_EQ(Names(saves.Path()), std::vector<std::string>{"temp.gz"});
 }
 

@@ -45,6 +45,10 @@ public:
         }
         return std::move(file_);
     }
+    // The tool only scans: it never looks at a file that another program writes.
+    std::unique_ptr<ReadOnlyFile> OpenShared(const std::string&) override {
+        throw std::logic_error("the scan tool only scans the file it holds");
+    }
 
 private:
     std::unique_ptr<ReadOnlyFile> file_;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "platform/Errors.h"
 #include "platform/posix/PosixErrors.h"
@@ -42,11 +43,9 @@ private:
     std::uint64_t size_;
 };
 
-}  // namespace
-
-std::unique_ptr<ReadOnlyFile> PosixFileOpener::OpenExclusive(const std::string& path) {
-    // Non-blocking, so a pipe of that name cannot hold the open up; it is
-    // refused below like any other file that is not a regular one.
+// Non-blocking, so a pipe of that name cannot hold the open up; it is refused
+// like any other file that is not a regular one.
+std::pair<UniqueFd, std::uint64_t> OpenRegularFile(const std::string& path) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd) {
         throw FileOpenError(path, SystemErrorText(errno));
@@ -59,6 +58,18 @@ std::unique_ptr<ReadOnlyFile> PosixFileOpener::OpenExclusive(const std::string& 
         throw FileOpenError(path, S_ISDIR(info.st_mode) ? SystemErrorText(EISDIR)
                                                         : Text(TextId::WatchCauseNotRegularFile));
     }
+    return {std::move(fd), static_cast<std::uint64_t>(info.st_size)};
+}
+
+}  // namespace
+
+std::unique_ptr<ReadOnlyFile> PosixFileOpener::OpenShared(const std::string& path) {
+    auto [fd, size] = OpenRegularFile(path);
+    return std::make_unique<PosixReadOnlyFile>(std::move(fd), size);
+}
+
+std::unique_ptr<ReadOnlyFile> PosixFileOpener::OpenExclusive(const std::string& path) {
+    auto [fd, size] = OpenRegularFile(path);
     while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) {
             // In use: the capture tries again for a while, as on Windows.
@@ -71,7 +82,7 @@ std::unique_ptr<ReadOnlyFile> PosixFileOpener::OpenExclusive(const std::string& 
             throw FileOpenError(path, SystemErrorText(errno));
         }
     }
-    return std::make_unique<PosixReadOnlyFile>(std::move(fd), static_cast<std::uint64_t>(info.st_size));
+    return std::make_unique<PosixReadOnlyFile>(std::move(fd), size);
 }
 
 }  // namespace morvasket::posix

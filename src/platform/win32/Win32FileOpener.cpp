@@ -1,4 +1,4 @@
-// The exclusive file reader over CreateFileA and ReadFile with 64-bit offsets.
+// The file reader over CreateFileA and ReadFile with 64-bit offsets, exclusive or sharing all.
 #include "platform/win32/Win32FileOpener.h"
 
 #include <windows.h>
@@ -38,14 +38,13 @@ private:
     std::uint64_t size_;
 };
 
-}  // namespace
-
-std::unique_ptr<ReadOnlyFile> Win32FileOpener::OpenExclusive(const std::string& path) {
-    UniqueFile file(::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+std::unique_ptr<ReadOnlyFile> Open(const std::string& path, DWORD shareMode) {
+    UniqueFile file(
+        ::CreateFileA(path.c_str(), GENERIC_READ, shareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         const DWORD code = ::GetLastError();
-        // Another process has the file open (with no sharing at all, this
-        // open fails whenever anyone else holds it); it may let go soon.
+        // Another process has the file open so that this open is refused
+        // (without sharing, whenever anyone else holds it); it may let go soon.
         const bool inUse = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
         throw FileOpenError(path, SystemErrorText(code), inUse);
     }
@@ -54,6 +53,14 @@ std::unique_ptr<ReadOnlyFile> Win32FileOpener::OpenExclusive(const std::string& 
         throw FileOpenError(path, SystemErrorText(::GetLastError()));
     }
     return std::make_unique<Win32ReadOnlyFile>(std::move(file), static_cast<std::uint64_t>(size.QuadPart));
+}
+
+}  // namespace
+
+std::unique_ptr<ReadOnlyFile> Win32FileOpener::OpenExclusive(const std::string& path) { return Open(path, 0); }
+
+std::unique_ptr<ReadOnlyFile> Win32FileOpener::OpenShared(const std::string& path) {
+    return Open(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
 }
 
 }  // namespace morvasket::win32

@@ -349,6 +349,16 @@ std::unique_ptr<ReadOnlyFile> FakeSystem::OpenExclusive(const std::string& given
     return std::make_unique<MemoryFile>(it->second.content);
 }
 
+std::unique_ptr<ReadOnlyFile> FakeSystem::OpenShared(const std::string& given) {
+    Log("look: " + given);
+    const std::string path = Seen(given);
+    const auto it = files_.find(Key(path));
+    if (it == files_.end()) {
+        throw FileOpenError(path, kNotFoundText);
+    }
+    return std::make_unique<MemoryFile>(it->second.content);
+}
+
 std::optional<FileRecord> FakeSystem::RecordOf(const std::string& given) {
     Log("record: " + given);
     const std::string path = Seen(given);

@@ -137,6 +137,9 @@ public:
     std::string VirtualStoreFolder() override { return virtualStoreFolder; }
     std::vector<FolderEntry> FilesIn(const std::string& folder) override;
     std::unique_ptr<ReadOnlyFile> OpenExclusive(const std::string& path) override;
+    // A look that shares everything: never refused by a file held open
+    // (HoldOpen), since the holder shares reading. Logged as "look: PATH".
+    std::unique_ptr<ReadOnlyFile> OpenShared(const std::string& path) override;
 
     // The record of a file and the flush to the disk. A file's last-write time
     // is a count of the writes of the whole system, its file number is given
