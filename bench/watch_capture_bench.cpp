@@ -1,7 +1,8 @@
 // Figures of the Linux watcher, printed, never judged:
 //  1. processor time (user + system) of one capture of the largest real save
 //     by the watcher's own code (the detection and the processing tick, with
-//     the in-process unpack, the scan and the flushed store), against the
+//     the checks that the game has finished the save, the in-process unpack,
+//     the scan and the flushed store), against the
 //     system's `gzip -dc` of the same save into a file plus one plain pass
 //     over the unpacked data, alternating in the same run;
 //  2. processor time of the morvasket-watch program itself (the static
@@ -36,6 +37,7 @@
 #include <vector>
 
 #include "engine/CaptureCycle.h"
+#include "engine/CaptureLimits.h"
 #include "engine/SilentFrontEnd.h"
 #include "platform/posix/InProcessUnpacker.h"
 #include "platform/posix/PosixFileOpener.h"
@@ -103,7 +105,9 @@ double WatcherCapture(const fs::path& save, const fs::path& folder, bool unpack,
     cycle.StartClick();
     const double start = CpuSeconds(RUSAGE_SELF);
     cycle.OnTimerSave();  // detection
-    cycle.OnTimerSave();  // processing
+    // The quiet time a seen save must stand still, asleep: it costs no processor time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(CaptureLimits::kQuietMs));
+    cycle.OnTimerSave();  // the checks that the game has finished, and the processing
     const double used = CpuSeconds(RUSAGE_SELF) - start;
     stored = frontEnd.LastSave();
     return used;
