@@ -25,6 +25,21 @@ namespace {
 // More set-aside saves than anyone keeps in one folder; past it the names are taken.
 constexpr unsigned kMaxUnstoredNumber = 9999;
 
+// The same for the saves of one player that carry no date. " (9999)" is no
+// longer than the date digits such a name lacks, so Start's check of the
+// longest name covers it.
+constexpr unsigned kMaxDatelessNumber = 9999;
+
+// "<name> (<number>)<extension>": the number before the extension, so the
+// names sort in the order the saves were taken.
+std::string NumberedName(const std::string& archiveName, const std::string& extension, unsigned number) {
+    if (number == 1) {
+        return archiveName;
+    }
+    return archiveName.substr(0, archiveName.size() - extension.size()) + " (" + std::to_string(number) + ")" +
+           extension;
+}
+
 // Opens the unpacked save for the scan, and tries again while another process
 // holds it (an antivirus looks at every new file for a moment), within the
 // bound for busy files. Any other failure is the scan's file-open error at once.
@@ -271,6 +286,11 @@ void CaptureCycle::Process() {
     if (IsWorkFileName(sourcePath.substr(saveFolder.size()))) {
         throw CaptureError(FormatText(TextId::SourceIsWorkFile, {sourcePath}));
     }
+    // Start refuses a linked source; one that became a link since is said,
+    // not followed: what it points to may be any file of the user's.
+    if (system_.IsSymbolicLink(sourcePath)) {
+        throw CaptureError(FormatText(TextId::SourceIsLink, {sourcePath}));
+    }
 
     ClearWorkFiles(saveFolder, extension);
     // The bound for a source held open counts from the moment its record
@@ -294,14 +314,16 @@ void CaptureCycle::Process() {
     }
 
     BusyFileOpener unpackedSave(files_, system_, [this] { BetweenTries(); });
-    const std::string nameCore = ScanUnpackedSave(saveFolder + kUnpackedWorkName, extension, unpackedSave, frontEnd_);
+    bool dated = false;
+    const std::string nameCore =
+        ScanUnpackedSave(saveFolder + kUnpackedWorkName, extension, unpackedSave, frontEnd_, &dated);
 
     frontEnd_.SetStatusText(Text(TextId::StatusSaving));
     frontEnd_.ProcessPendingEvents();
     const std::string archiveName = ComposeArchiveName(taken.prefix, nameCore);
-    Store(saveFolder, archiveName, taken.unpackSaves);
+    const std::string storedName = Store(saveFolder, archiveName, extension, taken.unpackSaves, dated);
 
-    frontEnd_.SetLastSave(archiveName);
+    frontEnd_.SetLastSave(storedName);
     if (refreshTitles_) {
         refreshTitles_();
     }
@@ -442,6 +464,7 @@ void CaptureCycle::SetAside(const std::string& path, const std::string& saveFold
         }
         const FileOpResult result = system_.RenameFile(path, target);
         if (result.Succeeded()) {
+            frontEnd_.SaveSetAside(path, target);
             return;
         }
         if (result.outcome == FileOpResult::Outcome::TargetExists) {
@@ -483,9 +506,10 @@ void CaptureCycle::RemoveWithin(const std::string& path, unsigned limitMs) {
 // rename: a program ended between the two steps then leaves only the save
 // that was not stored yet, which the next capture sets aside, and never a
 // copy of a stored save that it would label as unstored.
-void CaptureCycle::Store(const std::string& saveFolder, const std::string& archiveName, bool unpackSaves) {
+std::string CaptureCycle::Store(const std::string& saveFolder, const std::string& archiveName,
+                                const std::string& extension, bool unpackSaves, bool dated) {
     const std::string target = saveFolder + archiveName;
-    if (system_.FileExists(target)) {
+    if (dated && system_.FileExists(target)) {
         // Clearing the target lets events run once while an older save of this name is there.
         frontEnd_.ProcessPendingEvents();
     }
@@ -505,21 +529,65 @@ void CaptureCycle::Store(const std::string& saveFolder, const std::string& archi
     if (!RemoveLettingEventsRun(other)) {
         otherLeft = system_.RecordOf(other);
     }
+    const auto storedAs = [&](const std::string& name) {
+        if (otherLeft) {
+            storedCopy_ = KnownFile{other, *otherLeft};
+        }
+        return name;
+    };
+
+    if (!dated) {
+        // Without a date, the name says nothing of which save it is: the
+        // save of another day of this player may have it already.
+        const std::string name = StoreUnderFreeName(saveFolder, archiveName, extension, stored);
+        if (name.empty()) {
+            throw CaptureError(FormatText(TextId::DatelessNamesTaken,
+                                          {archiveName, NumberedName(archiveName, extension, 2),
+                                           NumberedName(archiveName, extension, kMaxDatelessNumber), stored}));
+        }
+        return storedAs(name);
+    }
 
     const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
     for (;;) {
         const FileOpResult result = system_.RenameReplacing(stored, target);
         if (result.Succeeded()) {
-            if (otherLeft) {
-                storedCopy_ = KnownFile{other, *otherLeft};
-            }
-            return;
+            return storedAs(archiveName);
         }
         if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
             throw failure(result.systemText);
         }
         BetweenTries();
     }
+}
+
+// A plain rename never replaces a file, so a name taken in the meantime only
+// moves on to the next number; a name held by another process is tried again
+// within the bound for busy files, as any store is.
+std::string CaptureCycle::StoreUnderFreeName(const std::string& saveFolder, const std::string& archiveName,
+                                             const std::string& extension, const std::string& stored) {
+    const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
+    for (unsigned number = 1; number <= kMaxDatelessNumber;) {
+        const std::string name = NumberedName(archiveName, extension, number);
+        const std::string target = saveFolder + name;
+        if (system_.FileExists(target)) {
+            ++number;
+            continue;
+        }
+        const FileOpResult result = system_.RenameFile(stored, target);
+        if (result.Succeeded()) {
+            return name;
+        }
+        if (result.outcome == FileOpResult::Outcome::TargetExists) {
+            ++number;
+            continue;
+        }
+        if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
+            throw CaptureError(FormatText(TextId::StoreFailed, {target, TrimSystemText(result.systemText), stored}));
+        }
+        BetweenTries();
+    }
+    return {};
 }
 
 void CaptureCycle::FlushToDisk(const std::string& path, const std::string& saveStaysIn) {

@@ -103,8 +103,16 @@ private:
     void PutBackWhatIsNoSave(const std::string& sourcePath, const std::string& saveFolder,
                              const std::string& extension);
 
-    // Processing steps 18 and 19.
-    void Store(const std::string& saveFolder, const std::string& archiveName, bool unpackSaves);
+    // Processing steps 18 and 19: returns the name the save was stored
+    // under. A save whose date was read takes the place of an older save of
+    // that name; one without a date never replaces a file, and takes the
+    // first free name of "<name>", "<name> (2)", "<name> (3)"...
+    std::string Store(const std::string& saveFolder, const std::string& archiveName, const std::string& extension,
+                      bool unpackSaves, bool dated);
+    // Renames the stored work file to the first free numbered name; empty
+    // when every one is taken.
+    std::string StoreUnderFreeName(const std::string& saveFolder, const std::string& archiveName,
+                                   const std::string& extension, const std::string& stored);
     // Writes a work file's data through to the disk, trying again while
     // another process holds it, within the bound for busy files.
     void FlushToDisk(const std::string& path, const std::string& saveStaysIn);

@@ -74,6 +74,10 @@ void ConsoleFrontEnd::SetLastSave(const std::string& name) {
     }
 }
 
+void ConsoleFrontEnd::SaveSetAside(const std::string& workFile, const std::string& unstoredSave) {
+    Tell(FormatText(TextId::WatchSetAside, {workFile, unstoredSave}));
+}
+
 void ConsoleFrontEnd::ProcessPendingEvents() {
     events_.Pump();
     if (settings_.tickDelayMs > 0 && status_ == Text(TextId::StatusUnpacking) && !delayedThisTick_) {

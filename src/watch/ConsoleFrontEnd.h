@@ -50,6 +50,8 @@ public:
     std::string PrefixText() const override { return settings_.prefix; }
     bool UnpackSavesChecked() const override { return settings_.unpack; }
     void SetLastSave(const std::string& name) override;
+    // Told, and kept in the journal: the player finds the save under its new name.
+    void SaveSetAside(const std::string& workFile, const std::string& unstoredSave) override;
     std::string LastSave() const override { return lastSave_; }
     void ProcessPendingEvents() override;
     void WaitForEvents(unsigned milliseconds) override { events_.Wait(milliseconds); }

@@ -98,8 +98,7 @@ public:
           ignoredAtStart_(std::move(ignoredAtStart)),
           signals_(HandledSignals(ignoredAtStart_)),
           log_(ChosenLogPath(options.logPath), options.logPath.empty(), err),
-          frontEnd_(Settings(options), *this, out, err),
-          unpacker_([this](const std::string& message) { frontEnd_.Tell(message); }) {
+          frontEnd_(Settings(options), *this, out, err) {
         frontEnd_.SetJournal([this](const std::string& line) { log_.Write(line); });
     }
 
@@ -198,7 +197,9 @@ private:
             if (next && now >= *next) {
                 frontEnd_.TickTaken();
                 if (!Tick()) {
-                    return End(Text(TextId::WatchEndedSaveNotStored), 1);
+                    // A stop asked for while the capture retried: its message
+                    // says where the save stays, and the stop is what ends it.
+                    return quit_ ? End(endReason_, 0) : End(Text(TextId::WatchEndedSaveNotStored), 1);
                 }
                 continue;
             }

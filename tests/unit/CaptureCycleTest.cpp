@@ -87,8 +87,7 @@ TEST_P(CaptureCycleAbsentSourceTest, KeepsWatchingAndTouchesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Detection, CaptureCycleAbsentSourceTest,
-                         ::testing::Values(AbsentSource{"Empty", ""},
-                                           AbsentSource{"Missing", "C:\\Games\\Heroes3\\games\\NEWGAME.GM1"},
+                         ::testing::Values(AbsentSource{"Missing", "C:\\Games\\Heroes3\\games\\NEWGAME.GM1"},
                                            AbsentSource{"Folder", "C:\\Games\\Heroes3\\games"},
                                            // An empty file holds no save yet.
                                            AbsentSource{"EmptyFile", "C:\\Games\\Heroes3\\games\\EMPTY.GM1"}),

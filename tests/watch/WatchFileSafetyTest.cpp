@@ -1,8 +1,13 @@
 // Saves the game is still writing, and one watcher per folder: a save written
 // in pieces, one left empty a while, one rewritten in place while a capture
 // runs, each stored whole and once; a second watcher of the folder refused,
-// and as a launch wrapper still starting the game.
+// and as a launch wrapper still starting the game. A save file that is a
+// symbolic link to a private file: never followed, and said.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -135,6 +140,75 @@ TEST_F(WatchFileSafety, AWrapperWithABadCommandLineStillStartsTheGame) {
                                      "morvasket-watch: capture ended: the game ended with status 3\n");
     }
     EXPECT_TRUE(Names(saves.Path()).empty());
+}
+
+// The private file a symbolic link in the save's place points to. It holds
+// a real save, so that a capture that followed the link would store it.
+class WatchLinkedSave : public WatchFileSafety {
+protected:
+    WatchLinkedSave() {
+        WriteFile(secret, ReadFile(RealSave("podolinskye_782.GM1")));
+        ::chmod(secret.c_str(), 0600);
+    }
+
+    // No file of the save's folder holds the private file's bytes, packed or
+    // unpacked, and the link is all there is.
+    void ExpectNothingCopied() {
+        EXPECT_EQ(Names(saves.Path()), std::vector<std::string>{"AUTOSAVE.GM1"});
+        EXPECT_TRUE(fs::is_symlink(Source()));
+        EXPECT_EQ(fs::read_symlink(Source()), secret);
+    }
+
+    TempFolder home;
+    fs::path secret = home / "secret";
+};
+
+TEST_F(WatchLinkedSave, ALinkedSaveFileIsRefusedAtStartAndTheGameRunsWithoutCapture) {
+    fs::create_symlink(secret, Source());
+    const std::string refusal = "morvasket-watch: Cannot start capture: the save file \"" + Source().string() +
+                                "\" is a symbolic link. Morvasket takes only the file itself, never the one a link "
+                                "points to, which could be any file of yours. Choose the save file itself, or put the "
+                                "save file in the link's place, then start the capture again.\n";
+    {
+        WatchProcess watcher({kTestPeriod, "--unpack", "--prefix", "Game", Source().string()}, logs.Path());
+        ASSERT_EQ(watcher.WaitForExit(), 2) << watcher.Err();
+        EXPECT_EQ(watcher.Err(), refusal + "morvasket-watch: capture ended: capture could not start\n");
+    }
+    ExpectNothingCopied();
+
+    const fs::path started = logs / "game-started";
+    WatchProcess wrapper({kTestPeriod, "--unpack", "--prefix", "Game", Source().string(), "--", "touch",
+                          started.string()},
+                         logs.Path());
+    ASSERT_EQ(wrapper.WaitForExit(), 0) << wrapper.Err();
+    EXPECT_EQ(wrapper.Err(), refusal + "morvasket-watch: starting the game without capture\n"
+                                       "morvasket-watch: capture ended: the game ended with status 0\n");
+    EXPECT_TRUE(fs::exists(started));
+    ExpectNothingCopied();
+}
+
+// Made a link after Start: the capture does not follow it, and does not
+// fall silent either: it says so and stops.
+TEST_F(WatchLinkedSave, ASaveFileThatBecomesALinkIsSaidAndNotFollowed) {
+    for (const bool unpack : {false, true}) {
+        SCOPED_TRACE(unpack ? "--unpack" : "packed");
+        fs::remove(Source());
+        std::vector<std::string> args{kTestPeriod, "--verbose", "--prefix", "Game", Source().string()};
+        if (unpack) {
+            args.insert(args.begin(), "--unpack");
+        }
+        WatchProcess watcher(args, logs.Path());
+        ASSERT_TRUE(watcher.WaitForErr("watching")) << watcher.Err();
+        fs::create_symlink(secret, Source());
+        ASSERT_EQ(watcher.WaitForExit(), 1) << watcher.Err();
+        EXPECT_NE(watcher.Err().find("morvasket-watch: The source file \"" + Source().string() +
+                                     "\" has become a symbolic link and is left untouched: the capture never takes the "
+                                     "file a link points to. Put the save file itself in the link's place, then start "
+                                     "the capture again.\n"),
+                  std::string::npos)
+            << watcher.Err();
+        ExpectNothingCopied();
+    }
 }
 
 }  // namespace

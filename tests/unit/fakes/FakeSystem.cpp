@@ -151,6 +151,18 @@ bool FakeSystem::FileExists(const std::string& given) {
     return HasFile(path);
 }
 
+// Questions that change nothing, and are not logged.
+std::size_t FakeSystem::LongestFileName(const std::string& folder) {
+    fileNameLimitsAsked.push_back(folder);
+    const auto limit = fileNameLimits.find(folder);
+    return limit != fileNameLimits.end() ? limit->second : longestFileName;
+}
+
+bool FakeSystem::IsSymbolicLink(const std::string& path) {
+    return std::any_of(symbolicLinks.begin(), symbolicLinks.end(),
+                       [&](const std::string& link) { return Key(link) == Key(path); });
+}
+
 bool FakeSystem::FolderExists(const std::string& path) {
     Log("folder exists: " + path);
     foldersAsked.push_back(path);
@@ -355,6 +367,10 @@ std::unique_ptr<ReadOnlyFile> FakeSystem::OpenShared(const std::string& given) {
     const auto it = files_.find(Key(path));
     if (it == files_.end()) {
         throw FileOpenError(path, kNotFoundText);
+    }
+    // A link is not followed, as on Linux.
+    if (IsSymbolicLink(given)) {
+        throw FileOpenError(path, "Too many levels of symbolic links");
     }
     return std::make_unique<MemoryFile>(it->second.content);
 }

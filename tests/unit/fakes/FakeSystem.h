@@ -118,10 +118,16 @@ public:
     std::set<std::string> missingFolders;
     std::vector<std::string> foldersAsked;
     std::size_t LongestPath() override { return longestPath; }
-    std::size_t LongestFileName() override { return longestFileName; }
+    // Each folder asked is noted; one of `fileNameLimits` has its own limit.
+    std::size_t LongestFileName(const std::string& folder) override;
     // The limits the fake reports: those of Windows by default.
     std::size_t longestPath = 259;
     std::size_t longestFileName = 255;
+    std::map<std::string, std::size_t> fileNameLimits;
+    std::vector<std::string> fileNameLimitsAsked;
+    // Paths that are symbolic links (as given, letter case ignored).
+    std::set<std::string> symbolicLinks;
+    bool IsSymbolicLink(const std::string& path) override;
     FileOpResult RemoveFile(const std::string& path) override;
     FileOpResult RenameFile(const std::string& from, const std::string& to) override;
     FileOpResult RenameReplacing(const std::string& from, const std::string& to) override;
@@ -138,7 +144,8 @@ public:
     std::vector<FolderEntry> FilesIn(const std::string& folder) override;
     std::unique_ptr<ReadOnlyFile> OpenExclusive(const std::string& path) override;
     // A look that shares everything: never refused by a file held open
-    // (HoldOpen), since the holder shares reading. Logged as "look: PATH".
+    // (HoldOpen), since the holder shares reading, but by a symbolic link,
+    // which it does not follow. Logged as "look: PATH".
     std::unique_ptr<ReadOnlyFile> OpenShared(const std::string& path) override;
 
     // The record of a file and the flush to the disk. A file's last-write time

@@ -38,6 +38,9 @@ public:
 
     // Every operation, in order.
     std::vector<std::string> log;
+    // Each save set aside, as "<work file> -> <unstored save>"; not in `log`,
+    // which stays the list of what the window shows and does.
+    std::vector<std::string> setAside;
 
     // Called on each event pump, with the number of the pump (1 for the first).
     std::function<void(int)> onPump;
@@ -68,6 +71,9 @@ public:
     bool UnpackSavesChecked() const override;
     void EnableSourceChoice(bool enabled) override;
     void SetLastSave(const std::string& name) override;
+    void SaveSetAside(const std::string& workFile, const std::string& unstoredSave) override {
+        setAside.push_back(workFile + " -> " + unstoredSave);
+    }
     std::string LastSave() const override;
     int EditionItemIndex() const override;
     void SelectEditionItem(int index) override;
