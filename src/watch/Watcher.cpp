@@ -1,9 +1,10 @@
 // One thread. The loop sleeps until the next tick of the capture period, a
 // signal or a change of the save file, runs the capture cycle's tick, and
 // notes signals, changes and the game's end between ticks and at the cycle's
-// event pumps inside a tick, so that a tick under way always runs to its end. With a game command the watcher is the
-// reaper of every process the game starts, and the watch goes on until the
-// last of them has ended: a launcher may start the real game and exit at once.
+// event pumps inside a tick, so that a tick under way always runs to its end.
+// With a game command the watcher is the reaper of every process the game
+// starts, and the watch goes on until the last of them has ended: a launcher
+// may start the real game and exit at once.
 #include "watch/Watcher.h"
 
 #include <poll.h>

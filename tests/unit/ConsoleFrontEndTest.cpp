@@ -59,15 +59,16 @@ TEST_P(ConsoleTimer, TicksWhenDue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ConsoleTimer,
-    ::testing::Values(TimerCase{"OnTicksAPeriodLater", {{1000, On}}, 6000},
-                      TimerCase{"AChangeTicksAtOnce", {{1000, On}, {2500, Changed}}, 2500},
-                      TimerCase{"AChangeBeforeAnAskedTickTicksAtOnce", {{0, On}, {1000, In300}, {1100, Changed}}, 1100},
-                      TimerCase{"AChangeAfterADueTickKeepsItDue", {{0, On}, {1000, In300}, {1400, Changed}}, 1300},
-                      TimerCase{"TheTickAfterAChangeBringsThePeriodBack", {{0, On}, {700, Changed}, {700, Ticked}}, 5700},
-                      TimerCase{"AChangeWhileOffTicksOnceItIsOn", {{0, On}, {100, Off}, {900, Changed}, {3000, On}}, 3000},
-                      TimerCase{"AChangeWhileOffTicksOnlyOnce",
-                                {{0, Off}, {900, Changed}, {3000, On}, {3000, Off}, {4000, On}}, 9000},
-                      TimerCase{"AChangeWhileOffLeavesTheTimerOff", {{0, On}, {100, Off}, {900, Changed}}, std::nullopt}),
+    ::testing::Values(
+        TimerCase{"OnTicksAPeriodLater", {{1000, On}}, 6000},
+        TimerCase{"AChangeTicksAtOnce", {{1000, On}, {2500, Changed}}, 2500},
+        TimerCase{"AChangeBeforeAnAskedTickTicksAtOnce", {{0, On}, {1000, In300}, {1100, Changed}}, 1100},
+        TimerCase{"AChangeAfterADueTickKeepsItDue", {{0, On}, {1000, In300}, {1400, Changed}}, 1300},
+        TimerCase{"TheTickAfterAChangeBringsThePeriodBack", {{0, On}, {700, Changed}, {700, Ticked}}, 5700},
+        TimerCase{"AChangeWhileOffTicksOnceItIsOn", {{0, On}, {100, Off}, {900, Changed}, {3000, On}}, 3000},
+        TimerCase{
+            "AChangeWhileOffTicksOnlyOnce", {{0, Off}, {900, Changed}, {3000, On}, {3000, Off}, {4000, On}}, 9000},
+        TimerCase{"AChangeWhileOffLeavesTheTimerOff", {{0, On}, {100, Off}, {900, Changed}}, std::nullopt}),
     [](const ::testing::TestParamInfo<TimerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

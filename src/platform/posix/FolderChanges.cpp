@@ -9,6 +9,7 @@
 #include <linux/magic.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <utility>
