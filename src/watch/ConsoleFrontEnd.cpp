@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "texts/Texts.h"
@@ -37,7 +39,7 @@ void ConsoleFrontEnd::SetStatusText(const std::string& text) {
 
 void ConsoleFrontEnd::SwitchCaptureTimer(bool on) {
     if (on) {
-        nextTickMs_ = events_.NowMs() + settings_.periodMs;
+        nextTickMs_ = events_.NowMs() + (std::exchange(changedWhileOff_, false) ? 0 : settings_.periodMs);
     } else {
         nextTickMs_.reset();
     }
@@ -52,6 +54,14 @@ void ConsoleFrontEnd::ScheduleCaptureTick(unsigned milliseconds) {
 void ConsoleFrontEnd::TickTaken() {
     if (nextTickMs_) {
         nextTickMs_ = events_.NowMs() + settings_.periodMs;
+    }
+}
+
+void ConsoleFrontEnd::FolderChanged() {
+    if (nextTickMs_) {
+        nextTickMs_ = std::min(*nextTickMs_, events_.NowMs());
+    } else {
+        changedWhileOff_ = true;
     }
 }
 

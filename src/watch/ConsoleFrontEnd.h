@@ -1,7 +1,8 @@
 // The capture's front end on a console: the capture timer is a deadline the
 // watch loop keeps, the settings are the command line's, a stored save is one
 // line on standard output, and status texts go to standard error with
-// --verbose. Events (signals, the game's end) come from the watch loop.
+// --verbose. Events (signals, the game's end, changes in the save's folder)
+// come from the watch loop.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +63,11 @@ public:
     std::optional<std::uint64_t> NextTickMs() const { return nextTickMs_; }
     // The timer has ticked: the next tick comes one period later.
     void TickTaken();
+    // The save file has changed: the timer ticks at once. A change while the
+    // timer is off (a processing tick runs, or capture has halted) makes it
+    // tick as soon as it is on again, as the change may be a save the game
+    // wrote meanwhile.
+    void FolderChanged();
 
     bool StartEnabled() const { return startEnabled_; }
 
@@ -82,6 +88,7 @@ private:
     std::FILE* out_;
     std::FILE* err_;
     std::optional<std::uint64_t> nextTickMs_;
+    bool changedWhileOff_ = false;
     bool startEnabled_ = true;
     std::string startCaption_ = "Start";
     std::string status_;
