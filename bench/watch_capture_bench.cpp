@@ -1,20 +1,27 @@
 // Figures of the Linux watcher, printed, never judged:
 //  1. processor time (user + system) of one capture of the largest real save
 //     by the watcher's own code (the detection and the processing tick, with
-//     the in-process unpack, the scan and the flushed store), against the
+//     the checks that the game has finished the save, the in-process unpack,
+//     the scan and the flushed store), against the
 //     system's `gzip -dc` of the same save into a file plus one plain pass
 //     over the unpacked data, alternating in the same run;
 //  2. processor time of the morvasket-watch program itself (the static
 //     program that ships) from its start until it has stored the same save,
 //     with the tests' short period, against the same baseline;
-//  3. processor time of the morvasket-watch program watching for a while
+//  3. how soon the morvasket-watch program takes a save, with its own 5 s
+//     period: the time from the game's close of the save it wrote in place
+//     to "temp.gz" (the save moved aside, the first step of a capture), and
+//     to the stored save's line on standard output;
+//  4. processor time of the morvasket-watch program watching for a while
 //     with no save written;
-//  4. the size of the morvasket-watch program as built.
+//  5. the size of the morvasket-watch program as built.
 // Usage: watch_capture_bench [repetitions=20] [idle seconds=60]
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,11 +30,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "engine/CaptureCycle.h"
+#include "engine/CaptureLimits.h"
 #include "engine/SilentFrontEnd.h"
 #include "platform/posix/InProcessUnpacker.h"
 #include "platform/posix/PosixFileOpener.h"
@@ -63,6 +73,7 @@ public:
     void SetStartCaption(const std::string&) override {}
     void SwitchCaptureTimer(bool on) override { timerOn_ = on; }
     void ScheduleCaptureTick(unsigned) override {}
+    void ShowNote(const std::string&) override {}
     bool CaptureTimerOn() const override { return timerOn_; }
     std::string SourcePath() const override { return source_; }
     std::string PrefixText() const override { return "Game"; }
@@ -95,7 +106,9 @@ double WatcherCapture(const fs::path& save, const fs::path& folder, bool unpack,
     cycle.StartClick();
     const double start = CpuSeconds(RUSAGE_SELF);
     cycle.OnTimerSave();  // detection
-    cycle.OnTimerSave();  // processing
+    // The quiet time a seen save must stand still, asleep: it costs no processor time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(CaptureLimits::kQuietMs));
+    cycle.OnTimerSave();  // the checks that the game has finished, and the processing
     const double used = CpuSeconds(RUSAGE_SELF) - start;
     stored = frontEnd.LastSave();
     return used;
@@ -186,6 +199,115 @@ void ProgramFigure(const fs::path& save, const fs::path& work, int repetitions) 
     std::printf("  ratio program / baseline      %8.2f\n", p / b);
 }
 
+double MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Waits up to `timeoutMs` for an inotify event of the file `name`; false when none came.
+bool WaitForEventOf(int inotify, std::string_view name, int timeoutMs) {
+    alignas(inotify_event) char buffer[4096];
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd ready{inotify, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+            return false;
+        }
+        const ssize_t got = ::read(inotify, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            if (event->len > 0 && name == std::string_view(event->name, ::strnlen(event->name, event->len))) {
+                return true;
+            }
+        }
+    }
+}
+
+std::size_t LinesIn(const fs::path& path) {
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    if (error || size == 0) {
+        return 0;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::size_t lines = 0;
+    for (int c; (c = std::fgetc(file)) != EOF;) {
+        lines += c == '\n' ? 1 : 0;
+    }
+    std::fclose(file);
+    return lines;
+}
+
+// The program watches with its own period; the save is written in place as
+// the game writes it (truncated, 8 pieces 30 ms apart, closed) a second after
+// the last capture, and the stored copy removed again once its line is out.
+void LatencyFigure(const fs::path& save, const fs::path& folder, int repetitions) {
+    fs::remove_all(folder);
+    fs::create_directories(folder / "scratch");
+    const fs::path source = folder / "AUTOSAVE.GM2";
+    const fs::path out = folder / "scratch" / "out";
+    const int inotify = ::inotify_init1(IN_CLOEXEC);
+    ::inotify_add_watch(inotify, folder.c_str(), IN_MOVED_TO);
+    const pid_t pid = Spawn({MORVASKET_WATCH_PROGRAM, "--prefix", "Game", source.string()}, out.c_str());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    std::FILE* in = std::fopen(save.c_str(), "rb");
+    std::string data(static_cast<std::size_t>(fs::file_size(save)), '\0');
+    const std::size_t read = std::fread(data.data(), 1, data.size(), in);
+    std::fclose(in);
+    data.resize(read);
+
+    std::vector<double> moved;
+    std::vector<double> stored;
+    for (int i = 0; i < repetitions; ++i) {
+        const int fd = ::open(source.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const std::size_t piece = data.size() / 8 + 1;
+        for (std::size_t at = 0; at < data.size(); at += piece) {
+            if (at > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            }
+            const std::size_t count = std::min(piece, data.size() - at);
+            if (::write(fd, data.data() + at, count) != static_cast<ssize_t>(count)) {
+                std::printf("cannot write %s\n", source.c_str());
+            }
+        }
+        ::close(fd);
+        const auto closed = std::chrono::steady_clock::now();
+        if (!WaitForEventOf(inotify, "temp.gz", 15000)) {
+            std::printf("no capture within 15 s\n");
+            break;
+        }
+        moved.push_back(MsSince(closed));
+        while (LinesIn(out) < static_cast<std::size_t>(i + 1) && MsSince(closed) < 15000) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        stored.push_back(MsSince(closed));
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().filename().string().rfind("Game ", 0) == 0) {
+                fs::remove(entry.path());
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(inotify);
+
+    const auto show = [](const char* what, std::vector<double> ms) {
+        if (ms.empty()) {
+            return;
+        }
+        std::sort(ms.begin(), ms.end());
+        std::printf("  %-40s median %6.0f ms, least %6.0f ms, most %6.0f ms\n", what, ms[ms.size() / 2], ms.front(),
+                    ms.back());
+    };
+    std::printf("\nmorvasket-watch program, its own period, %zu saves written in place:\n", moved.size());
+    show("the game's close to \"temp.gz\"", moved);
+    show("the game's close to the stored line", stored);
+}
+
 void IdleFigure(unsigned seconds, const fs::path& folder) {
     fs::create_directories(folder);
     const pid_t pid = Spawn({MORVASKET_WATCH_PROGRAM, (folder / "AUTOSAVE.GM1").string()}, "/dev/null");
@@ -228,6 +350,7 @@ int main(int argc, char** argv) {
         std::printf("  ratio watcher / baseline      %8.2f\n\n", w / b);
     }
     ProgramFigure(save, work, std::min(repetitions, 10));
+    LatencyFigure(save, work / "latency", repetitions);
     if (idleSeconds > 0) {
         IdleFigure(idleSeconds, work / "idle");
     }

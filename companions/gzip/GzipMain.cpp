@@ -1,6 +1,7 @@
 // The gzip companion program: unpacks gzip files or standard input to standard
-// output with gzip's exit status, or the status of its own for data that
-// would unpack past the bound. The unpack script runs it as "gzip.exe".
+// output with gzip's exit status, or one of its own (GzipLimits.h) for data
+// that would unpack past the bound, an input it cannot read and an output
+// that cannot take the data. The unpack script runs it as "gzip.exe".
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,12 +22,20 @@
 namespace morvasket::gzip {
 namespace {
 
-enum ExitStatus { kDone = 0, kError = 1, kWarning = 2, kTooLarge = kTooLargeExitStatus };
+enum ExitStatus {
+    kDone = 0,
+    kError = kDataErrorExitStatus,
+    kWarning = 2,
+    kTooLarge = kTooLargeExitStatus,
+    kReadError = kReadErrorExitStatus,
+    kWriteError = kWriteErrorExitStatus,
+};
 
-// gzip's rule: an error outranks a warning. A refusal for the size outranks
-// both: it is what the program must learn.
+// gzip's rule: an error outranks a warning. The companion's own causes
+// outrank both, a refusal for the size first: they are what the program must
+// learn. A write error ends the run at once.
 int Worse(int a, int b) {
-    for (const int status : {kTooLarge, kError, kWarning}) {
+    for (const int status : {kTooLarge, kWriteError, kReadError, kError, kWarning}) {
         if (a == status || b == status) {
             return status;
         }
@@ -78,7 +87,7 @@ int UnpackOne(const std::string& program, const std::string& path, bool force) {
     InputFile input{isStdin ? stdin : std::fopen(path.c_str(), "rb"), !isStdin};
     if (input.file == nullptr) {
         std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), shown.c_str(), std::strerror(errno));
-        return kError;
+        return kReadError;
     }
     try {
         GzipUnpacker unpacker(WriteOut, force);
@@ -92,7 +101,7 @@ int UnpackOne(const std::string& program, const std::string& path, bool force) {
         }
         if (std::ferror(input.file)) {
             std::fprintf(stderr, "%s: %s: read error: %s\n", program.c_str(), shown.c_str(), std::strerror(errno));
-            return kError;
+            return kReadError;
         }
         // Both are warnings, as gzip has them: the data were unpacked whole,
         // and the status says so with 2.
@@ -147,7 +156,7 @@ int Run(int argc, char** argv) {
         }
     } catch (const WriteError& e) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), e.what());
-        return kError;
+        return kWriteError;
     }
     return status;
 }

@@ -85,7 +85,9 @@ std::string GzipUsage(const std::string& program) {
            "Exit status: 0 done, 1 error, 2 warning: all the data were unpacked, but\n"
            "a wrong CRC-32 or trailing garbage was met (and ignored); " +
            std::to_string(kTooLargeExitStatus) + " refused: a FILE\n"
-           "would unpack to more than " + ByteCountText(kMaxUnpackedBytes) + ", more than any save of the game.\n";
+           "would unpack to more than " + ByteCountText(kMaxUnpackedBytes) + ", more than any save of the game; " +
+           std::to_string(kReadErrorExitStatus) + " a FILE\ncannot be read; " + std::to_string(kWriteErrorExitStatus) +
+           " standard output cannot take the data (a full disk).\n";
 }
 
 }  // namespace morvasket::gzip

@@ -17,6 +17,7 @@
 #include "platform/Errors.h"
 #include "platform/PathText.h"
 #include "platform/SystemOps.h"
+#include "platform/VirtualStore.h"
 #include "texts/Texts.h"
 
 namespace morvasket {
@@ -24,6 +25,21 @@ namespace {
 
 // More set-aside saves than anyone keeps in one folder; past it the names are taken.
 constexpr unsigned kMaxUnstoredNumber = 9999;
+
+// The same for the saves of one player that carry no date. " (9999)" is no
+// longer than the date digits such a name lacks, so Start's check of the
+// longest name covers it.
+constexpr unsigned kMaxDatelessNumber = 9999;
+
+// "<name> (<number>)<extension>": the number before the extension, so the
+// names sort in the order the saves were taken.
+std::string NumberedName(const std::string& archiveName, const std::string& extension, unsigned number) {
+    if (number == 1) {
+        return archiveName;
+    }
+    return archiveName.substr(0, archiveName.size() - extension.size()) + " (" + std::to_string(number) + ")" +
+           extension;
+}
 
 // Opens the unpacked save for the scan, and tries again while another process
 // holds it (an antivirus looks at every new file for a moment), within the
@@ -134,6 +150,7 @@ void CaptureCycle::OnTimerSave() {
     try {
         Process();
     } catch (...) {
+        ShowNotes();
         // The halt is shown first: the report of the error waits for the
         // player, and the tray must not say all is well meanwhile.
         if (captureHalted_) {
@@ -149,6 +166,17 @@ void CaptureCycle::OnTimerSave() {
     // A save the game wrote while this one was processed is seen now, not a period later.
     if (frontEnd_.CaptureTimerOn() && !savePending_) {
         Detect();
+    }
+    ShowNotes();
+}
+
+void CaptureCycle::ShowNotes() {
+    for (const std::string& note : std::exchange(notes_, {})) {
+        try {
+            frontEnd_.ShowNote(note);
+        } catch (...) {
+            // A note that cannot be shown stops nothing either.
+        }
     }
 }
 
@@ -176,6 +204,9 @@ void CaptureCycle::Detect() {
         return;
     }
     if (notASave_ && notASave_->path == sourcePath && notASave_->record == *record) {
+        return;
+    }
+    if (IsPassedOver(sourcePath)) {
         return;
     }
     notASave_.reset();
@@ -271,6 +302,11 @@ void CaptureCycle::Process() {
     if (IsWorkFileName(sourcePath.substr(saveFolder.size()))) {
         throw CaptureError(FormatText(TextId::SourceIsWorkFile, {sourcePath}));
     }
+    // Start refuses a linked source; one that became a link since is said,
+    // not followed: what it points to may be any file of the user's.
+    if (system_.IsSymbolicLink(sourcePath)) {
+        throw CaptureError(FormatText(TextId::SourceIsLink, {sourcePath}));
+    }
 
     ClearWorkFiles(saveFolder, extension);
     // The bound for a source held open counts from the moment its record
@@ -278,30 +314,40 @@ void CaptureCycle::Process() {
     const std::uint64_t moveDeadline =
         std::max(taken.seenSinceMs + CaptureLimits::kQuietMs + CaptureLimits::kBusyFileMs,
                  system_.MonotonicMs() + CaptureLimits::kWaitSliceMs);
-    if (!MoveSourceAside(sourcePath, saveFolder + kPackedWorkName, moveDeadline)) {
+    // Work files of the protected folder itself, passed over, stand in the
+    // way of this process's own: it addresses its own in the twin, where
+    // Windows puts them, and where the merged view then shows them first.
+    const std::string twin = TwinOf(saveFolder);
+    const std::string packedTarget =
+        IsPassedOver(saveFolder + kPackedWorkName) ? twin + kPackedWorkName : saveFolder + kPackedWorkName;
+    const std::string unpackedPath =
+        IsPassedOver(saveFolder + kUnpackedWorkName) ? twin + kUnpackedWorkName : saveFolder + kUnpackedWorkName;
+    if (!MoveSourceAside(sourcePath, packedTarget, moveDeadline)) {
         BackToWatching();
         return;
     }
-    WaitUntilWritten(saveFolder + kPackedWorkName, taken.foundWhole);
+    WaitUntilWritten(saveFolder + kPackedWorkName,
+                     taken.foundWhole ? std::optional<FileRecord>(taken.seen) : std::nullopt);
     unpacker_.Unpack(saveFolder);
 
     // Never an empty save: an unpack that gave no data took no save (the game
     // may have only begun to write it).
-    if (const auto unpacked = system_.RecordOf(saveFolder + kUnpackedWorkName); unpacked && unpacked->size == 0) {
+    if (const auto unpacked = system_.RecordOf(unpackedPath); unpacked && unpacked->size == 0) {
         PutBackWhatIsNoSave(sourcePath, saveFolder, extension);
         BackToWatching();
         return;
     }
 
     BusyFileOpener unpackedSave(files_, system_, [this] { BetweenTries(); });
-    const std::string nameCore = ScanUnpackedSave(saveFolder + kUnpackedWorkName, extension, unpackedSave, frontEnd_);
+    bool dated = false;
+    const std::string nameCore = ScanUnpackedSave(unpackedPath, extension, unpackedSave, frontEnd_, &dated);
 
     frontEnd_.SetStatusText(Text(TextId::StatusSaving));
     frontEnd_.ProcessPendingEvents();
     const std::string archiveName = ComposeArchiveName(taken.prefix, nameCore);
-    Store(saveFolder, archiveName, taken.unpackSaves);
+    const std::string storedName = Store(saveFolder, archiveName, extension, taken.unpackSaves, dated);
 
-    frontEnd_.SetLastSave(archiveName);
+    frontEnd_.SetLastSave(storedName);
     if (refreshTitles_) {
         refreshTitles_();
     }
@@ -330,13 +376,71 @@ void CaptureCycle::ClearWorkFiles(const std::string& saveFolder, const std::stri
         storedCopy_.reset();
     }
 
-    const bool packedIsThere = system_.FileExists(packed);
-    RemoveWithin(saveFolder + kScratchWorkName, CaptureLimits::kBusyFileMs);
+    const bool packedIsThere = system_.FileExists(packed) && !IsPassedOver(packed);
+    RemoveOrPassOver(saveFolder + kScratchWorkName);
     if (packedIsThere) {
-        RemoveWithin(unpacked, CaptureLimits::kBusyFileMs);
-        SetAside(packed, saveFolder, extension, false);
-    } else if (system_.FileExists(unpacked)) {
-        SetAside(unpacked, saveFolder, extension, true);
+        RemoveOrPassOver(unpacked);
+        SetAsideOrPassOver(packed, saveFolder, extension, false);
+    } else if (system_.FileExists(unpacked) && !IsPassedOver(unpacked)) {
+        SetAsideOrPassOver(unpacked, saveFolder, extension, true);
+    }
+}
+
+std::string CaptureCycle::TwinOf(const std::string& saveFolder) {
+    return system_.ProcessIsVirtualized() ? VirtualStoreTwin(saveFolder, system_.VirtualStoreFolder()) : std::string();
+}
+
+// The merged view shows the twin's file first; a file the view shows that
+// the twin lacks is the protected folder's own.
+bool CaptureCycle::LiesOnlyInProtectedFolder(const std::string& path) {
+    const std::string folder = FolderPart(path, codePage_);
+    const std::string twin = TwinOf(folder);
+    return !twin.empty() && system_.FileExists(path) && !system_.FileExists(twin + path.substr(folder.size()));
+}
+
+bool CaptureCycle::PassOverProtectedFile(const std::string& path, bool denied) {
+    if (!denied || !LiesOnlyInProtectedFolder(path)) {
+        return false;
+    }
+    if (const auto record = system_.RecordOf(path)) {
+        passedOver_[path] = *record;
+    }
+    notes_.push_back(
+        FormatText(TextId::ProtectedFilePassedOver, {path, TwinOf(FolderPart(path, codePage_))}));
+    return true;
+}
+
+// A file of the twin hides the one passed over while it is there, and the
+// one passed over shows again once that is taken: it is remembered for the
+// run, and the merged view shows it when it shows its record.
+bool CaptureCycle::IsPassedOver(const std::string& path) {
+    const auto known = passedOver_.find(path);
+    return known != passedOver_.end() && system_.RecordOf(path) == known->second && LiesOnlyInProtectedFolder(path);
+}
+
+void CaptureCycle::RemoveOrPassOver(const std::string& path) {
+    if (IsPassedOver(path)) {
+        return;
+    }
+    bool denied = false;
+    try {
+        RemoveWithin(path, CaptureLimits::kBusyFileMs, &denied);
+    } catch (const CaptureError&) {
+        if (!PassOverProtectedFile(path, denied)) {
+            throw;
+        }
+    }
+}
+
+void CaptureCycle::SetAsideOrPassOver(const std::string& path, const std::string& saveFolder,
+                                      const std::string& extension, bool unpacked) {
+    bool denied = false;
+    try {
+        SetAside(path, saveFolder, extension, unpacked, &denied);
+    } catch (const CaptureError&) {
+        if (!PassOverProtectedFile(path, denied)) {
+            throw;
+        }
     }
 }
 
@@ -354,6 +458,11 @@ bool CaptureCycle::MoveSourceAside(const std::string& sourcePath, const std::str
             return false;
         }
         if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
+            // What the game wrote into the twin was taken; this is an older
+            // file of the protected folder, which was hidden behind it.
+            if (PassOverProtectedFile(sourcePath, result.denied)) {
+                return false;
+            }
             throw CaptureError(
                 FormatText(TextId::MoveSourceFailed, {sourcePath, packed, TrimSystemText(result.systemText)}));
         }
@@ -365,12 +474,15 @@ bool CaptureCycle::MoveSourceAside(const std::string& sourcePath, const std::str
 // the game between the look and the move, and the game writes it on under
 // the work name; one that was taken short (held past the bound) is unpacked
 // as it is, and the unpack tells what is wrong with it.
-void CaptureCycle::WaitUntilWritten(const std::string& packed, bool wasWhole) {
+void CaptureCycle::WaitUntilWritten(const std::string& packed, const std::optional<FileRecord>& wholeAs) {
     const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
     for (;;) {
         const FileOpResult result = system_.CheckClosedForWriting(packed);
         if (result.Succeeded()) {
-            if (!wasWhole || !StreamIsShort(packed) || system_.MonotonicMs() >= deadline) {
+            // A rename keeps a file's record: the same record is the file
+            // found whole, and it is not read again.
+            if (!wholeAs || system_.RecordOf(packed) == *wholeAs || !StreamIsShort(packed) ||
+                system_.MonotonicMs() >= deadline) {
                 return;
             }
             BetweenTries();
@@ -425,10 +537,10 @@ void CaptureCycle::BetweenTries() {
 // Renames to the first free "Morvasket unstored save N": a plain rename never
 // replaces a file, so a name taken in the meantime only moves on to the next number.
 void CaptureCycle::SetAside(const std::string& path, const std::string& saveFolder, const std::string& extension,
-                            bool unpacked) {
+                            bool unpacked, bool* denied) {
     // An empty file holds no save: it is not kept as one.
     if (const auto record = system_.RecordOf(path); record && record->size == 0) {
-        RemoveWithin(path, CaptureLimits::kBusyFileMs);
+        RemoveWithin(path, CaptureLimits::kBusyFileMs, denied);
         return;
     }
     const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
@@ -441,7 +553,11 @@ void CaptureCycle::SetAside(const std::string& path, const std::string& saveFold
             continue;
         }
         const FileOpResult result = system_.RenameFile(path, target);
+        if (denied != nullptr) {
+            *denied = result.denied;
+        }
         if (result.Succeeded()) {
+            frontEnd_.SaveSetAside(path, target);
             return;
         }
         if (result.outcome == FileOpResult::Outcome::TargetExists) {
@@ -456,7 +572,7 @@ void CaptureCycle::SetAside(const std::string& path, const std::string& saveFold
     throw CaptureError(FormatText(TextId::SetAsideNamesTaken, {path, target}));
 }
 
-void CaptureCycle::RemoveWithin(const std::string& path, unsigned limitMs) {
+void CaptureCycle::RemoveWithin(const std::string& path, unsigned limitMs, bool* denied) {
     const auto deadline = system_.MonotonicMs() + limitMs;
     std::string lastFailure;
     for (bool first = true; system_.FileExists(path); first = false) {
@@ -471,6 +587,9 @@ void CaptureCycle::RemoveWithin(const std::string& path, unsigned limitMs) {
         }
         const FileOpResult result = system_.RemoveFile(path);
         lastFailure = result.systemText;
+        if (denied != nullptr) {
+            *denied = result.denied;
+        }
     }
 }
 
@@ -483,9 +602,10 @@ void CaptureCycle::RemoveWithin(const std::string& path, unsigned limitMs) {
 // rename: a program ended between the two steps then leaves only the save
 // that was not stored yet, which the next capture sets aside, and never a
 // copy of a stored save that it would label as unstored.
-void CaptureCycle::Store(const std::string& saveFolder, const std::string& archiveName, bool unpackSaves) {
+std::string CaptureCycle::Store(const std::string& saveFolder, const std::string& archiveName,
+                                const std::string& extension, bool unpackSaves, bool dated) {
     const std::string target = saveFolder + archiveName;
-    if (system_.FileExists(target)) {
+    if (dated && system_.FileExists(target)) {
         // Clearing the target lets events run once while an older save of this name is there.
         frontEnd_.ProcessPendingEvents();
     }
@@ -505,21 +625,65 @@ void CaptureCycle::Store(const std::string& saveFolder, const std::string& archi
     if (!RemoveLettingEventsRun(other)) {
         otherLeft = system_.RecordOf(other);
     }
+    const auto storedAs = [&](const std::string& name) {
+        if (otherLeft) {
+            storedCopy_ = KnownFile{other, *otherLeft};
+        }
+        return name;
+    };
+
+    if (!dated) {
+        // Without a date, the name says nothing of which save it is: the
+        // save of another day of this player may have it already.
+        const std::string name = StoreUnderFreeName(saveFolder, archiveName, extension, stored);
+        if (name.empty()) {
+            throw CaptureError(FormatText(TextId::DatelessNamesTaken,
+                                          {archiveName, NumberedName(archiveName, extension, 2),
+                                           NumberedName(archiveName, extension, kMaxDatelessNumber), stored}));
+        }
+        return storedAs(name);
+    }
 
     const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
     for (;;) {
         const FileOpResult result = system_.RenameReplacing(stored, target);
         if (result.Succeeded()) {
-            if (otherLeft) {
-                storedCopy_ = KnownFile{other, *otherLeft};
-            }
-            return;
+            return storedAs(archiveName);
         }
         if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
             throw failure(result.systemText);
         }
         BetweenTries();
     }
+}
+
+// A plain rename never replaces a file, so a name taken in the meantime only
+// moves on to the next number; a name held by another process is tried again
+// within the bound for busy files, as any store is.
+std::string CaptureCycle::StoreUnderFreeName(const std::string& saveFolder, const std::string& archiveName,
+                                             const std::string& extension, const std::string& stored) {
+    const auto deadline = system_.MonotonicMs() + CaptureLimits::kBusyFileMs;
+    for (unsigned number = 1; number <= kMaxDatelessNumber;) {
+        const std::string name = NumberedName(archiveName, extension, number);
+        const std::string target = saveFolder + name;
+        if (system_.FileExists(target)) {
+            ++number;
+            continue;
+        }
+        const FileOpResult result = system_.RenameFile(stored, target);
+        if (result.Succeeded()) {
+            return name;
+        }
+        if (result.outcome == FileOpResult::Outcome::TargetExists) {
+            ++number;
+            continue;
+        }
+        if (result.outcome != FileOpResult::Outcome::InUse || system_.MonotonicMs() >= deadline) {
+            throw CaptureError(FormatText(TextId::StoreFailed, {target, TrimSystemText(result.systemText), stored}));
+        }
+        BetweenTries();
+    }
+    return {};
 }
 
 void CaptureCycle::FlushToDisk(const std::string& path, const std::string& saveStaysIn) {

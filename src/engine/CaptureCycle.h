@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/CaptureLimits.h"
 #include "engine/SaveUnpacker.h"
@@ -85,8 +87,10 @@ private:
     // Processing step 8: sets aside a save an earlier cycle left in the work
     // files and clears the scratch.
     void ClearWorkFiles(const std::string& saveFolder, const std::string& extension);
-    void SetAside(const std::string& path, const std::string& saveFolder, const std::string& extension, bool unpacked);
-    void RemoveWithin(const std::string& path, unsigned limitMs);
+    // `denied`, when given, tells whether the last failure was a refusal of access.
+    void SetAside(const std::string& path, const std::string& saveFolder, const std::string& extension, bool unpacked,
+                  bool* denied = nullptr);
+    void RemoveWithin(const std::string& path, unsigned limitMs, bool* denied = nullptr);
 
     // Processing step 9: the source file becomes "temp.gz", tried again while
     // another process holds it until `deadline`. False when the source is
@@ -94,17 +98,26 @@ private:
     bool MoveSourceAside(const std::string& sourcePath, const std::string& packed, std::uint64_t deadline);
 
     // Waits, letting events run, until no other process has the moved save
-    // open for writing, and, when it was whole before the move, until it is
-    // whole again, within the bound for busy files: a game that opened the
-    // file before the move writes on into "temp.gz".
-    void WaitUntilWritten(const std::string& packed, bool wasWhole);
+    // open for writing, and, when it was whole before the move (with the
+    // record `wholeAs`) and has changed since, until it is whole again,
+    // within the bound for busy files: a game that opened the file before
+    // the move writes on into "temp.gz".
+    void WaitUntilWritten(const std::string& packed, const std::optional<FileRecord>& wholeAs);
 
     // The unpack gave no data: what was taken goes back where it came from.
     void PutBackWhatIsNoSave(const std::string& sourcePath, const std::string& saveFolder,
                              const std::string& extension);
 
-    // Processing steps 18 and 19.
-    void Store(const std::string& saveFolder, const std::string& archiveName, bool unpackSaves);
+    // Processing steps 18 and 19: returns the name the save was stored
+    // under. A save whose date was read takes the place of an older save of
+    // that name; one without a date never replaces a file, and takes the
+    // first free name of "<name>", "<name> (2)", "<name> (3)"...
+    std::string Store(const std::string& saveFolder, const std::string& archiveName, const std::string& extension,
+                      bool unpackSaves, bool dated);
+    // Renames the stored work file to the first free numbered name; empty
+    // when every one is taken.
+    std::string StoreUnderFreeName(const std::string& saveFolder, const std::string& archiveName,
+                                   const std::string& extension, const std::string& stored);
     // Writes a work file's data through to the disk, trying again while
     // another process holds it, within the bound for busy files.
     void FlushToDisk(const std::string& path, const std::string& saveStaysIn);
@@ -116,6 +129,28 @@ private:
     void RemoveStoredCopy();
 
     void BetweenTries();
+
+    // Windows' virtual store. A file of the protected folder itself, left
+    // there by a run as administrator, shows through the merged view of this
+    // virtualized process, which may neither move nor delete it there. Such a
+    // file is passed over for as long as it stays as it is, and noted once.
+    // The twin of the save's folder; empty when this process is not virtualized.
+    std::string TwinOf(const std::string& saveFolder);
+    // Whether the file at `path` is seen through the merged view only because
+    // the protected folder itself holds it.
+    bool LiesOnlyInProtectedFolder(const std::string& path);
+    // Passes over `path` when it is such a file and access to it was
+    // refused (`denied`): true then.
+    bool PassOverProtectedFile(const std::string& path, bool denied);
+    // Whether `path` is a file passed over that is still as it was.
+    bool IsPassedOver(const std::string& path);
+    // Work-file clearing that passes over a file of the protected folder
+    // instead of halting on it.
+    void RemoveOrPassOver(const std::string& path);
+    void SetAsideOrPassOver(const std::string& path, const std::string& saveFolder, const std::string& extension,
+                            bool unpacked);
+    // Shows the notes of this tick, once it is over.
+    void ShowNotes();
 
     CaptureFrontEnd& frontEnd_;
     SystemOps& system_;
@@ -135,6 +170,10 @@ private:
     // A source that was taken, held no save and was put back: passed over
     // until the game writes it anew.
     std::optional<KnownFile> notASave_;
+    // Files of the protected folder passed over, as they were then.
+    std::map<std::string, FileRecord> passedOver_;
+    // Notes for the player, shown when the tick is over.
+    std::vector<std::string> notes_;
     // The settling status shown last, so a tick that finds nothing new does
     // not set it again.
     std::optional<TextId> settlingText_;

@@ -48,6 +48,12 @@ void RefuseLongPrefix(const std::string& prefix, std::size_t length, std::size_t
         FormatText(TextId::RefuseLongPrefix, {prefix, std::to_string(length), folder, std::to_string(room)}));
 }
 
+void RefuseNoSourceFile() { throw CaptureStartError(Text(TextId::RefuseNoSourceFile)); }
+
+void RefuseSymbolicLink(const std::string& sourcePath) {
+    throw CaptureStartError(FormatText(TextId::RefuseSymbolicLink, {sourcePath}));
+}
+
 void RefuseLongPath(const std::string& sourcePath) {
     throw CaptureStartError(FormatText(TextId::RefuseLongPath, {sourcePath}));
 }
@@ -63,7 +69,7 @@ void RefuseLongName(const std::string& sourcePath, const std::string& saveFolder
     const std::size_t rest =
         1 + kLongestNameCoreBeforeExtension + CharacterCount(SourceExtension(sourcePath, codePage), codePage);
     const std::size_t folder = CharacterCount(saveFolder, codePage);
-    const std::size_t nameLimit = system.LongestFileName();
+    const std::size_t nameLimit = system.LongestFileName(saveFolder);
     const std::size_t pathLimit = system.LongestPath();
     if (rest > nameLimit || folder + rest > pathLimit) {
         RefuseLongPath(sourcePath);
@@ -81,7 +87,7 @@ void RefuseCaptureThatWouldHalt(const CaptureFrontEnd& frontEnd, SystemOps& syst
                                 const CodePage& codePage) {
     const std::string sourcePath = frontEnd.SourcePath();
     if (sourcePath.empty()) {
-        return;
+        RefuseNoSourceFile();
     }
     const std::string saveFolder = FolderPart(sourcePath, codePage);
     if (!unpacker.WorksIn(saveFolder)) {
@@ -90,6 +96,9 @@ void RefuseCaptureThatWouldHalt(const CaptureFrontEnd& frontEnd, SystemOps& syst
     // A bare file name stands for the current folder, which exists.
     if (!saveFolder.empty() && !system.FolderExists(saveFolder)) {
         RefuseMissingFolder(saveFolder);
+    }
+    if (system.IsSymbolicLink(sourcePath)) {
+        RefuseSymbolicLink(sourcePath);
     }
     const std::string prefix = frontEnd.PrefixText();
     if (HoldsForbiddenCharacter(prefix, codePage)) {

@@ -20,14 +20,15 @@ public:
     using Error::Error;
 };
 
-// Raises CaptureStartError for the first of these that holds: the save
-// folder is a network folder where the unpack cannot work; the save folder
-// does not exist; the prefix holds a character that file names cannot hold;
-// the prefix, or the save folder's path alone, could make a stored save's
-// name or path longer than the system allows; a file that the unpack needs
-// is missing. An empty source path is not checked: capture then watches
-// nothing, as it always has. Errors of the front end or the unpacker (the
-// program's own path) pass through as they are.
+// Raises CaptureStartError for the first of these that holds: no source file
+// is chosen (capture would watch nothing, and seem to work); the save folder
+// is a network folder where the unpack cannot work; the save folder does not
+// exist; the source file is a symbolic link; the prefix holds a character
+// that file names cannot hold; the prefix, or the save folder's path alone,
+// could make a stored save's name or path longer than the system allows (the
+// name's limit asked of the save folder); a file that the unpack needs is
+// missing. Errors of the front end or the unpacker (the program's own path)
+// pass through as they are.
 void RefuseCaptureThatWouldHalt(const CaptureFrontEnd& frontEnd, SystemOps& system, SaveUnpacker& unpacker,
                                 const CodePage& codePage);
 

@@ -1,7 +1,9 @@
 // The companions' unpack: copy, run where cmd.exe sees the copies, a bounded
 // wait for the script's end that lets events run and the processor rest
-// between its tests, and the script's word on a save refused for its size.
+// between its tests, and the script's word on why it made no "temp.gm".
 #include "engine/CompanionUnpacker.h"
+
+#include <cstdio>
 
 #include "engine/CaptureLimits.h"
 #include "engine/WorkFiles.h"
@@ -13,6 +15,20 @@
 #include "texts/Texts.h"
 
 namespace morvasket {
+namespace {
+
+// An exit status as the player can look it up: a crash's, an NTSTATUS such
+// as 0xC0000005, in hexadecimal as Windows gives those; any other in decimal.
+std::string StatusText(std::uint32_t status) {
+    if (status < 0x80000000u) {
+        return std::to_string(status);
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(status));
+    return text;
+}
+
+}  // namespace
 
 CompanionUnpacker::CompanionUnpacker(CaptureFrontEnd& frontEnd, SystemOps& system, const CodePage& codePage)
     : frontEnd_(frontEnd), system_(system), codePage_(codePage) {}
@@ -47,9 +63,47 @@ void CompanionUnpacker::Unpack(const std::string& saveFolder) {
                                             script, TrimSystemText(started.systemText)));
     }
     WaitForScript(scriptFolder);
-    // The companion refused the save: the scan would only find no "temp.gm".
-    if (system_.ScriptExitStatus() == static_cast<std::uint32_t>(gzip::kTooLargeExitStatus)) {
-        throw UnpackedTooLargeError(scriptFolder + kPackedWorkName);
+    RaiseScriptFailure(scriptFolder);
+}
+
+// The scan would only find no "temp.gm" and say nothing of why. A status
+// that cannot be told, or a "temp.gm" that is there after all, leaves it to
+// the scan as before; so does a "temp.gz" that is gone, since the message
+// could not say where the save is.
+void CompanionUnpacker::RaiseScriptFailure(const std::string& folder) {
+    const auto status = system_.ScriptExitStatus();
+    if (!status || *status == 0) {
+        return;
+    }
+    const std::string packed = folder + kPackedWorkName;
+    if (*status == static_cast<std::uint32_t>(gzip::kTooLargeExitStatus)) {
+        throw UnpackedTooLargeError(packed);
+    }
+    if (system_.FileExists(folder + kUnpackedWorkName) || !system_.FileExists(packed)) {
+        return;
+    }
+    const std::string scratch = folder + kScratchWorkName;
+    const std::string companion = FormatText(TextId::UnpackCauseCompanionStatus, {StatusText(*status)});
+    switch (static_cast<int>(*status)) {
+    case gzip::kDataErrorExitStatus:
+        throw CaptureError(FormatText(TextId::UnpackDataDamaged, {packed, companion}));
+    case gzip::kReadErrorExitStatus:
+        throw CaptureError(FormatText(TextId::UnpackCannotRead, {packed, companion}));
+    case gzip::kWriteErrorExitStatus:
+        throw CaptureError(FormatText(TextId::UnpackCannotWrite, {packed, scratch, companion}));
+    case gzip::kScriptNoCompanionStatus:
+        throw CaptureError(FormatText(TextId::UnpackCompanionMissing, {packed, folder + kGzipWorkName}));
+    case gzip::kScriptNoScratchStatus:
+        throw CaptureError(
+            FormatText(TextId::UnpackCannotMakeScratch, {packed, scratch, Text(TextId::UnpackCauseScratchHeld)}));
+    case gzip::kScriptNotRenamedStatus:
+        throw CaptureError(FormatText(
+            TextId::UnpackCannotRename,
+            {packed, scratch, folder + kUnpackedWorkName,
+             FormatText(TextId::UnpackCauseUnpackedHeld, {std::to_string(gzip::kScriptRenameSeconds)})}));
+    default:
+        throw CaptureError(
+            FormatText(TextId::UnpackScriptStatus, {packed, folder + kScriptWorkName, StatusText(*status)}));
     }
 }
 

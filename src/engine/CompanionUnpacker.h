@@ -2,7 +2,7 @@
 // program are copied into the save's folder as "gzip.exe" and "unpack.bat",
 // the script is started hidden there, and the unpack has ended once
 // "unpack.bat" is gone or the script is known to have ended. A script past
-// its time bound is ended; its exit status tells a save refused for its size.
+// its time bound is ended; its exit status tells why no "temp.gm" came.
 #pragma once
 
 #include <string>
@@ -38,6 +38,11 @@ public:
 private:
     // The script's own sign of its end is that "unpack.bat" is gone.
     void WaitForScript(const std::string& scriptFolder);
+
+    // Raises the capture's error for an unpack that failed, by the script's
+    // exit status (GzipLimits.h): the companion's cause, or the script's
+    // own, and that the save stays in "temp.gz".
+    void RaiseScriptFailure(const std::string& folder);
 
     // The message `bare` of the script and the cause, or `saveStays`, which
     // also says where the save stays, when "<folder>temp.gz" is there.

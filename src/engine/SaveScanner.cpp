@@ -122,7 +122,7 @@ MarkerFinds ScanForMarkers(SaveStream& stream, CaptureFrontEnd& frontEnd) {
 }  // namespace
 
 std::string ScanUnpackedSave(const std::string& unpackedPath, const std::string& sourceExtension,
-                             FileOpener& files, CaptureFrontEnd& frontEnd) {
+                             FileOpener& files, CaptureFrontEnd& frontEnd, bool* dateRead) {
     const auto file = files.OpenExclusive(unpackedPath);
     SaveStream stream(*file);
     // The header lies in the stream's first buffer, which the marker scan
@@ -137,6 +137,9 @@ std::string ScanUnpackedSave(const std::string& unpackedPath, const std::string&
         if (const auto tableDate = FindHeroTableDate(stream, frontEnd, format)) {
             finds.date = tableDate;
         }
+    }
+    if (dateRead != nullptr) {
+        *dateRead = finds.date.has_value();
     }
     const std::string digits = finds.date ? DateDigits(*finds.date) : std::string();
     return digits + finds.playerTags + sourceExtension;

@@ -28,8 +28,9 @@ inline constexpr std::size_t kLongestNameCoreBeforeExtension = 9 + kMostPlayerTa
 // status text alone), sets the status texts, lets pending events run right
 // after each of them and then before a window of data once 10 ms have passed
 // since they last ran, and closes the file on every way out.
+// `dateRead`, when given, tells whether the name core holds a date.
 std::string ScanUnpackedSave(const std::string& unpackedPath, const std::string& sourceExtension,
-                             FileOpener& files, CaptureFrontEnd& frontEnd);
+                             FileOpener& files, CaptureFrontEnd& frontEnd, bool* dateRead = nullptr);
 
 // `ArchiveName`: the prefix, one blank, the name core.
 std::string ComposeArchiveName(const std::string& prefix, const std::string& nameCore);

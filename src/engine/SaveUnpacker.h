@@ -27,10 +27,12 @@ public:
     virtual void Prepare() {}
 
     // Unpacks `saveFolder` + "temp.gz" into `saveFolder` + "temp.gm" and
-    // returns once that is done or has failed. A failed unpack leaves no
-    // "temp.gm"; the scan's open reports it. An unpack that cannot be started,
-    // or cannot be seen to end, raises CaptureError naming where the save
-    // stays, and so does one refused for its size (UnpackedTooLargeError).
+    // returns once that is done. A failed unpack leaves no "temp.gm" and
+    // raises CaptureError naming its cause (damaged data, a full disk, a work
+    // file another program holds; UnpackedTooLargeError for one refused for
+    // its size) and where the save stays; so does an unpack that cannot be
+    // started or cannot be seen to end. Where the cause cannot be learnt, the
+    // scan's open of the missing "temp.gm" reports the failure.
     virtual void Unpack(const std::string& saveFolder) = 0;
 };
 

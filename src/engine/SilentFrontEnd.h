@@ -19,6 +19,7 @@ public:
     std::string SourcePath() const override { return {}; }
     std::string PrefixText() const override { return {}; }
     bool UnpackSavesChecked() const override { return false; }
+    void ShowNote(const std::string&) override {}
     void SetLastSave(const std::string&) override {}
     std::string LastSave() const override { return {}; }
     void ProcessPendingEvents() override {}

@@ -46,6 +46,16 @@ public:
     // settings cannot change keeps the default.
     virtual void EnableSourceChoice(bool /*enabled*/) {}
 
+    // A save that an earlier capture left in a work file has been renamed
+    // to an unstored save's name, as the capture's next take does. A front
+    // end that keeps no journal keeps the default.
+    virtual void SaveSetAside(const std::string& /*workFile*/, const std::string& /*unstoredSave*/) {}
+
+    // A note for the player that stops nothing, such as a file the capture
+    // passes over: the cycle gives it once its tick is over, and the front
+    // end shows it without holding up the next tick.
+    virtual void ShowNote(const std::string& message) = 0;
+
     // The name of the last stored save.
     virtual void SetLastSave(const std::string& name) = 0;
     virtual std::string LastSave() const = 0;

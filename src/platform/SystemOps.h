@@ -23,6 +23,10 @@ struct FileOpResult {
 
     Outcome outcome = Outcome::Done;
     std::string systemText;  // the system's description of the failure; empty when done
+    // The system refused access to the file, as it refuses a program the
+    // files of a folder it may not change. Windows gives the same refusal for
+    // a file about to be deleted, so such a failure is tried again all the same.
+    bool denied = false;
 
     bool Succeeded() const { return outcome == Outcome::Done; }
 };
@@ -57,9 +61,18 @@ public:
 
     // What Start asks before capture is switched on, besides FolderExists:
     // the longest path the file calls take, and the longest name of a file
-    // in a folder, in characters (bytes where the system counts bytes).
+    // in `folder` (empty for the current folder), in characters (bytes where
+    // the system counts bytes). The name's limit is the folder's file
+    // system's own: some allow fewer than the system's general limit.
     virtual std::size_t LongestPath() = 0;
-    virtual std::size_t LongestFileName() = 0;
+    virtual std::size_t LongestFileName(const std::string& folder) = 0;
+
+    // True when `path` itself is a symbolic link, whatever it points to (or
+    // whether it points to anything). The capture never takes a linked
+    // source: what it would copy is the file the link points to, which may be
+    // any file of the user's. A system whose programs meet no such links
+    // keeps the default.
+    virtual bool IsSymbolicLink(const std::string& /*path*/) { return false; }
 
     virtual FileOpResult RemoveFile(const std::string& path) = 0;
 

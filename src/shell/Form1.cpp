@@ -23,6 +23,8 @@ constexpr UINT_PTR kTimerSaveId = 2;   // `TimerSave`, the capture cycle
 constexpr UINT kTimerMs = 100;
 constexpr UINT kTimerSaveMs = 5000;
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED, Windows 8.1 on
+// The notes the capture gave, to be shown from the message loop.
+constexpr UINT kShowNotes = WM_APP + 2;
 // Room around texts, in pixels at 96 DPI: between a label and its field; the
 // frame and padding of a push button; the check mark and its gap before the
 // check box's text; a combo box's drop button and frame, and the margins of
@@ -479,6 +481,13 @@ void TForm1::SetWindowVisible(bool visible) {
 // are the same for a warning that lets the handler go on.
 void TForm1::ShowWarning(const std::string& message) { ShowErrorReport(message); }
 
+// The box is shown from the message loop, after the tick that gave the note:
+// its own loop then runs the capture's next ticks while it waits for the player.
+void TForm1::ShowNote(const std::string& message) {
+    notes_.push_back(message);
+    ::PostMessageA(window_.get(), kShowNotes, 0, 0);
+}
+
 void TForm1::ProcessPendingEvents() { application_.ProcessPendingEvents(); }
 
 void TForm1::WaitForEvents(unsigned milliseconds) { application_.WaitForEvents(milliseconds); }
@@ -534,6 +543,13 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             RunGuarded([this] { OnTimer(); });
         } else if (wParam == kTimerSaveId) {
             TickCapture();
+        }
+        return 0;
+    case kShowNotes:
+        // Posted as the tick that gave the notes returns, so handled from the
+        // message loop (or a box's own), never inside a tick.
+        for (const std::string& note : std::exchange(notes_, {})) {
+            RunGuarded([this, &note] { ShowWarning(note); });
         }
         return 0;
     case kTrayCallbackMessage:

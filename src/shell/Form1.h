@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "engine/CaptureCycle.h"
 #include "engine/CompanionUnpacker.h"
@@ -84,6 +86,7 @@ public:
     std::string DialogFileName() const override;
     void SetWindowVisible(bool visible) override;
     void ShowWarning(const std::string& message) override;
+    void ShowNote(const std::string& message) override;
     void ProcessPendingEvents() override;
     void WaitForEvents(unsigned milliseconds) override;
     std::string ExecutablePath() const override;
@@ -145,6 +148,7 @@ private:
     bool captureTimerOn_ = false;
     bool inCaptureTick_ = false;
     FolderWatch folderWatch_{codePage_};
+    std::vector<std::string> notes_;  // posted, shown from the message loop
     UINT taskbarCreated_ = 0;
     win32::UniqueWindow window_;  // last, so it goes first: the controls die before their fonts
 };

@@ -49,8 +49,12 @@ Options:
                      paste into the game's Properties in Steam (or the
                      wrapper setting of Lutris or Heroic): this program's
                      full path, --prefix Game, the save's path quoted for
-                     the shell, and "-- %command%". With --verbose it names
-                     each folder it searches and each it cannot read
+                     the shell, and "-- %command%". For a save of Flatpak
+                     Steam, whose sandbox sees only its own folder, the line
+                     names this program's copy in that folder, after the
+                     command that makes the copy. Control characters in
+                     names are shown escaped ("\033"). With --verbose it
+                     names each folder it searches and each it cannot read
   -h, --help         show this help and exit
   -V, --version      show the version and exit
 
@@ -98,7 +102,9 @@ before it counts as stored. Files of Morvasket for Windows ("gzip.exe",
 "unpack.bat") are left alone.
 
 Exit status:
-  0    stopped by SIGINT, SIGTERM or SIGHUP; --find listed saves
+  0    stopped by SIGINT, SIGTERM or SIGHUP (also when the save in hand then
+       could not be stored: the message says where it stays); --find listed
+       saves
   1    a capture failed (the message says where the save stays); --find found
        no save
   2    a bad command line, a folder that does not exist or that another
@@ -194,16 +200,35 @@ constexpr std::array kEntries{
               "Cannot start capture: \"{1}\" is missing. Morvasket unpacks the saves with its companions asc2exe.tmp "
               "and asc2bat.tmp, which must stay beside the program: put them back from the zip, then start the "
               "capture again."},
+    TextEntry{RefuseNoSourceFile,
+              "Cannot start capture: no save file is chosen. Choose with Browse the save file that the game keeps "
+              "writing over, then start the capture again."},
+    TextEntry{RefuseSymbolicLink,
+              "Cannot start capture: the save file \"{1}\" is a symbolic link. Morvasket takes only the file itself, "
+              "never the one a link points to, which could be any file of yours. Choose the save file itself, or "
+              "put the save file in the link's place, then start the capture again."},
 
     TextEntry{SourceIsWorkFile,
               "The source file \"{1}\" has the name of a work file of the capture and is left untouched. Choose a "
               "save file of another name"},
+    TextEntry{SourceIsLink,
+              "The source file \"{1}\" has become a symbolic link and is left untouched: the capture never takes "
+              "the file a link points to. Put the save file itself in the link's place, then start the capture "
+              "again"},
     TextEntry{MoveSourceFailed, "Cannot move the source file \"{1}\" to \"{2}\". {3}. The save stays in \"{1}\"."},
     TextEntry{SetAsideFailed, "Cannot set aside the unstored save \"{1}\" as \"{2}\". {3}"},
     TextEntry{SetAsideNamesTaken, "Cannot set aside the unstored save \"{1}\": every name up to \"{2}\" is taken"},
     TextEntry{DeleteStillThere, "Cannot delete \"{1}\". It is still there after {2} seconds"},
     TextEntry{DeleteFailed, "Cannot delete \"{1}\". {2}"},
     TextEntry{StoreFailed, "Cannot store the save as \"{1}\". {2}. The save stays in \"{3}\"."},
+    TextEntry{ProtectedFilePassedOver,
+              "The file \"{1}\" lies in the game's protected folder itself, left there by a run as administrator. "
+              "Windows shows it to Morvasket, which, like the game, may neither move nor delete it there, so "
+              "Morvasket passes over it; the game's new saves go to \"{2}\" and are kept as ever. To be rid of the "
+              "old file, delete it in Explorer, which asks for administrator rights"},
+    TextEntry{DatelessNamesTaken,
+              "Cannot store the save: its date cannot be read, so it is stored under the first free name of "
+              "\"{1}\", \"{2}\" and so on, and every name up to \"{3}\" is taken. The save stays in \"{4}\"."},
     TextEntry{StoreOverWorkFile,
               "Cannot store the save as \"{1}\". That is the name of a work file of the capture. The save stays in "
               "\"{2}\"."},
@@ -218,6 +243,27 @@ constexpr std::array kEntries{
     TextEntry{ScriptDidNotEnd, "The unpack script \"{1}\" did not end within {2} seconds"},
     TextEntry{ScriptDidNotEndSaveStays,
               "The unpack script \"{1}\" did not end within {2} seconds. The save stays in \"{3}\"."},
+    TextEntry{UnpackDataDamaged,
+              "Cannot unpack the save \"{1}\": its data is damaged or cut short ({2}). The save stays in \"{1}\"."},
+    TextEntry{UnpackCannotRead, "Cannot unpack the save \"{1}\": it cannot be read ({2}). The save stays in \"{1}\"."},
+    TextEntry{UnpackCannotWrite,
+              "Cannot unpack the save \"{1}\": the unpacked data cannot be written to \"{2}\" ({3}); the disk may be "
+              "full. The save stays in \"{1}\"."},
+    TextEntry{UnpackCannotMakeScratch,
+              "Cannot unpack the save \"{1}\": the work file \"{2}\" cannot be made ({3}). The save stays in "
+              "\"{1}\"."},
+    TextEntry{UnpackCannotRename,
+              "Cannot unpack the save \"{1}\": the unpacked data in \"{2}\" cannot be renamed to \"{3}\" ({4}). The "
+              "save stays in \"{1}\"."},
+    TextEntry{UnpackCompanionMissing,
+              "Cannot unpack the save \"{1}\": the gzip companion \"{2}\" is missing; a security program may have "
+              "removed it. The save stays in \"{1}\"."},
+    TextEntry{UnpackScriptStatus,
+              "Cannot unpack the save \"{1}\": the unpack script \"{2}\" ended with status {3}. The save stays in "
+              "\"{1}\"."},
+    TextEntry{UnpackCauseCompanionStatus, "gzip.exe ended with status {1}"},
+    TextEntry{UnpackCauseScratchHeld, "another program holds it, or the folder is read-only or the disk full"},
+    TextEntry{UnpackCauseUnpackedHeld, "another program held it for {1} seconds"},
 
     TextEntry{SystemErrorCode, "System error code {1}"},
     TextEntry{ScriptOutsideFolder, "The script {1} does not lie in its working folder {2}"},
@@ -270,7 +316,7 @@ constexpr std::array kEntries{
     TextEntry{WatchLogOpenFailed, "cannot open the log \"{1}\""},
     TextEntry{WatchLogMoveFailed, "cannot move the log \"{1}\" to \"{2}\""},
     TextEntry{WatchLogWriteFailed, "cannot write to the log \"{1}\""},
-    TextEntry{WatchLogGoesWithout, "{1}: {2}; capture goes on without it"},
+    TextEntry{WatchLogGoesWithout, "{1}: {2}; capture goes on, and the next line tries the log again"},
     TextEntry{WatchLogStored, "stored \"{1}\""},
     TextEntry{WatchInvalidValue, "invalid value \'{1}\' for {2}"},
     TextEntry{WatchSaveFileEmpty, "SAVE_FILE is empty"},
@@ -305,6 +351,9 @@ constexpr std::array kEntries{
     TextEntry{WatchWatchingUnpacked, "watching \"{1}\"; stored saves begin with \"{2} \", unpacked"},
     TextEntry{WatchGameEnded, "the game ended with status {1}"},
     TextEntry{WatchFolderNotLocked, "the folder \"{1}\" cannot be locked ({2}); a second watcher of it would not be noticed"},
+    TextEntry{WatchChangesUntold, "changes in the folder \"{1}\" go untold ({2}): the save file is looked at every {3} seconds instead"},
+    TextEntry{WatchChangesMayGoUntold, "the folder \"{1}\" is on a {2} file system, which may leave changes untold: the save file is also looked at every {3} seconds"},
+    TextEntry{WatchCauseWatchEnded, "the folder was removed, or its file system unmounted"},
     TextEntry{WatchStartsAfresh, "capture starts afresh"},
     TextEntry{WatchWatchingOn, "watching on while the processes the game started run"},
     TextEntry{WatchStarted, "morvasket-watch {1} started: watching \"{2}\"; stored saves begin with \"{3} \""},
@@ -322,14 +371,16 @@ constexpr std::array kEntries{
     TextEntry{WatchCauseLockedByAnother, "The file is locked by another process"},
     TextEntry{WatchCauseNoScripts, "Scripts are not run on this system"},
     TextEntry{WatchCauseOpenForWriting, "Process {1} has it open for writing"},
-    TextEntry{WatchUnpackWriteFailed, "Cannot write \"{1}\": {2}"},
-    TextEntry{WatchUnpackOpenFailed, "Cannot open \"{1}\": {2}"},
-    TextEntry{WatchUnpackDeleteFailed, "Cannot delete \"{1}\": {2}"},
-    TextEntry{WatchUnpackCreateFailed, "Cannot create \"{1}\": {2}"},
-    TextEntry{WatchUnpackReadFailed, "Cannot read \"{1}\": {2}"},
-    TextEntry{WatchUnpackRenameFailed, "Cannot rename \"{1}\" to \"{2}\": {3}"},
-    TextEntry{WatchUnpackTrailingGarbage, "Cannot unpack \"{1}\": trailing garbage after the gzip data"},
-    TextEntry{WatchUnpackFailed, "Cannot unpack \"{1}\": {2}"},
+    TextEntry{WatchCauseOpenByOther, "Process {1} has it open"},
+    TextEntry{WatchSetAside, "the unstored save \"{1}\" that an earlier capture left is kept as \"{2}\""},
+    TextEntry{WatchFlatpakCopyFirst,
+              "Flatpak Steam runs launch options in its sandbox, which sees only its own folder. Copy the program "
+              "there once (and again after each update):"},
+    TextEntry{WatchFlatpakNoProgram,
+              "no launch line: the path of this program cannot be told, so it cannot be copied where Flatpak "
+              "Steam's sandbox sees it"},
+    TextEntry{WatchNoLaunchLineBreak,
+              "no launch line: the path holds a line break, which launch options cannot hold; rename the folder"},
     TextEntry{WatchCannotStartGame, "Cannot start the game \"{1}\": {2}"},
 };
 

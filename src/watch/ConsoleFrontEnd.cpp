@@ -4,7 +4,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "texts/Texts.h"
@@ -37,7 +39,7 @@ void ConsoleFrontEnd::SetStatusText(const std::string& text) {
 
 void ConsoleFrontEnd::SwitchCaptureTimer(bool on) {
     if (on) {
-        nextTickMs_ = events_.NowMs() + settings_.periodMs;
+        nextTickMs_ = events_.NowMs() + (std::exchange(changedWhileOff_, false) ? 0 : settings_.periodMs);
     } else {
         nextTickMs_.reset();
     }
@@ -55,6 +57,14 @@ void ConsoleFrontEnd::TickTaken() {
     }
 }
 
+void ConsoleFrontEnd::FolderChanged() {
+    if (nextTickMs_) {
+        nextTickMs_ = std::min(*nextTickMs_, events_.NowMs());
+    } else {
+        changedWhileOff_ = true;
+    }
+}
+
 void ConsoleFrontEnd::SetLastSave(const std::string& name) {
     lastSave_ = name;
     std::fprintf(out_, "%s\n", FormatText(TextId::WatchStoredLine, {LocalTimeText(), name}).c_str());
@@ -62,6 +72,10 @@ void ConsoleFrontEnd::SetLastSave(const std::string& name) {
     if (journal_) {
         journal_(FormatText(TextId::WatchLogStored, {name}));
     }
+}
+
+void ConsoleFrontEnd::SaveSetAside(const std::string& workFile, const std::string& unstoredSave) {
+    Tell(FormatText(TextId::WatchSetAside, {workFile, unstoredSave}));
 }
 
 void ConsoleFrontEnd::ProcessPendingEvents() {

@@ -1,7 +1,8 @@
 // The capture's front end on a console: the capture timer is a deadline the
 // watch loop keeps, the settings are the command line's, a stored save is one
 // line on standard output, and status texts go to standard error with
-// --verbose. Events (signals, the game's end) come from the watch loop.
+// --verbose. Events (signals, the game's end, changes in the save's folder)
+// come from the watch loop.
 #pragma once
 
 #include <cstdint>
@@ -45,10 +46,14 @@ public:
     void SwitchCaptureTimer(bool on) override;
     bool CaptureTimerOn() const override { return nextTickMs_.has_value(); }
     void ScheduleCaptureTick(unsigned milliseconds) override;
+    // Told on standard error and kept in the journal.
+    void ShowNote(const std::string& message) override { Tell(message); }
     std::string SourcePath() const override { return settings_.sourcePath; }
     std::string PrefixText() const override { return settings_.prefix; }
     bool UnpackSavesChecked() const override { return settings_.unpack; }
     void SetLastSave(const std::string& name) override;
+    // Told, and kept in the journal: the player finds the save under its new name.
+    void SaveSetAside(const std::string& workFile, const std::string& unstoredSave) override;
     std::string LastSave() const override { return lastSave_; }
     void ProcessPendingEvents() override;
     void WaitForEvents(unsigned milliseconds) override { events_.Wait(milliseconds); }
@@ -58,6 +63,11 @@ public:
     std::optional<std::uint64_t> NextTickMs() const { return nextTickMs_; }
     // The timer has ticked: the next tick comes one period later.
     void TickTaken();
+    // The save file has changed: the timer ticks at once. A change while the
+    // timer is off (a processing tick runs, or capture has halted) makes it
+    // tick as soon as it is on again, as the change may be a save the game
+    // wrote meanwhile.
+    void FolderChanged();
 
     bool StartEnabled() const { return startEnabled_; }
 
@@ -78,6 +88,7 @@ private:
     std::FILE* out_;
     std::FILE* err_;
     std::optional<std::uint64_t> nextTickMs_;
+    bool changedWhileOff_ = false;
     bool startEnabled_ = true;
     std::string startCaption_ = "Start";
     std::string status_;

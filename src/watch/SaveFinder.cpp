@@ -193,45 +193,53 @@ fs::path ExpandHome(const std::string& path, const fs::path& home) {
     return path;
 }
 
+fs::path FlatpakSteamFolder(const fs::path& home) { return home / ".var" / "app" / "com.valvesoftware.Steam"; }
+
 std::vector<SearchPlace> UsualSearchPlaces(const SearchEnvironment& environment) {
     const fs::path& home = environment.home;
-    std::vector<fs::path> roots;
+    // Each a place where only saves in "Games" folders count.
+    std::vector<SearchPlace> roots;
     if (!environment.winePrefix.empty()) {
-        roots.push_back(environment.winePrefix);
+        roots.push_back({environment.winePrefix});
     }
-    roots.push_back(home / ".wine");
+    roots.push_back({home / ".wine"});
 
     // Steam: its own folder and every library its libraryfolders.vdf names;
     // Proton prefixes lie in compatdata, the games themselves in common.
-    const fs::path flatpakSteam = home / ".var" / "app" / "com.valvesoftware.Steam";
-    std::vector<fs::path> libraries;
-    for (const fs::path& steam : {home / ".steam" / "steam", home / ".steam" / "root", environment.dataHome / "Steam",
-                                  flatpakSteam / ".local" / "share" / "Steam", flatpakSteam / "data" / "Steam"}) {
+    // What Flatpak Steam's folders lead to is its own.
+    const fs::path flatpakSteam = FlatpakSteamFolder(home);
+    std::vector<SearchPlace> libraries;
+    for (const auto& [steam, flatpak] : std::initializer_list<std::pair<fs::path, bool>>{
+             {home / ".steam" / "steam", false},
+             {home / ".steam" / "root", false},
+             {environment.dataHome / "Steam", false},
+             {flatpakSteam / ".local" / "share" / "Steam", true},
+             {flatpakSteam / "data" / "Steam", true}}) {
         if (!IsFolder(steam)) {
             continue;
         }
-        libraries.push_back(steam);
+        libraries.push_back({steam, false, flatpak});
         for (const fs::path& vdf : {steam / "steamapps" / "libraryfolders.vdf", steam / "config" / "libraryfolders.vdf"}) {
             for (const std::string& library : SteamLibraryFolders(ReadText(vdf))) {
-                libraries.emplace_back(library);
+                libraries.push_back({library, false, flatpak});
             }
         }
     }
-    for (const fs::path& library : libraries) {
-        roots.push_back(library / "steamapps" / "compatdata");
-        roots.push_back(library / "steamapps" / "common");
+    for (const SearchPlace& library : libraries) {
+        roots.push_back({library.root / "steamapps" / "compatdata", true, library.flatpakSteam});
+        roots.push_back({library.root / "steamapps" / "common", true, library.flatpakSteam});
     }
 
     // Lutris and Heroic install into ~/Games by default; their games'
     // configurations name prefixes kept elsewhere.
-    roots.push_back(home / "Games");
+    roots.push_back({home / "Games"});
     const fs::path flatpakLutris = home / ".var" / "app" / "net.lutris.Lutris";
     for (const fs::path& folder : {environment.configHome / "lutris" / "games", environment.dataHome / "lutris" / "games",
                                    flatpakLutris / "config" / "lutris" / "games",
                                    flatpakLutris / "data" / "lutris" / "games"}) {
         for (const fs::path& file : FilesIn(folder, ".yml")) {
             for (const std::string& prefix : LutrisPrefixes(ReadText(file))) {
-                roots.push_back(ExpandHome(prefix, home));
+                roots.push_back({ExpandHome(prefix, home)});
             }
         }
     }
@@ -240,31 +248,31 @@ std::vector<SearchPlace> UsualSearchPlaces(const SearchEnvironment& environment)
     const fs::path flatpakHeroic = home / ".var" / "app" / "com.heroicgameslauncher.hgl" / "config";
     for (const fs::path& heroic : {environment.configHome / "heroic", flatpakHeroic / "heroic"}) {
         for (const std::string& folder : HeroicDefaultFolders(ReadText(heroic / "config.json"))) {
-            roots.push_back(ExpandHome(folder, home));
+            roots.push_back({ExpandHome(folder, home)});
         }
         for (const fs::path& file : FilesIn(heroic / "GamesConfig", ".json")) {
             for (const std::string& prefix : HeroicPrefixes(ReadText(file))) {
-                roots.push_back(ExpandHome(prefix, home));
+                roots.push_back({ExpandHome(prefix, home)});
             }
         }
     }
 
     std::vector<SearchPlace> places;
     std::set<fs::path> seen;
-    const auto add = [&](const fs::path& root, bool gamesFoldersOnly) {
+    const auto add = [&](const SearchPlace& place) {
         std::error_code error;
-        const fs::path canonical = fs::canonical(root, error);
+        const fs::path canonical = fs::canonical(place.root, error);
         if (!error && IsFolder(canonical) && seen.insert(canonical).second) {
-            places.push_back({canonical, gamesFoldersOnly});
+            places.push_back({canonical, place.gamesFoldersOnly, place.flatpakSteam});
         }
     };
     // The HD Edition's Proton prefix: where in it that edition keeps its
     // saves is not known, so every save in it counts, wherever it lies.
-    for (const fs::path& library : libraries) {
-        add(library / "steamapps" / "compatdata" / kHdEditionApp / "pfx", false);
+    for (const SearchPlace& library : libraries) {
+        add({library.root / "steamapps" / "compatdata" / kHdEditionApp / "pfx", false, library.flatpakSteam});
     }
-    for (const fs::path& root : roots) {
-        add(root, true);
+    for (const SearchPlace& root : roots) {
+        add(root);
     }
     return places;
 }
@@ -277,7 +285,7 @@ public:
 
     // Reads the folder whole before it goes into any of its subfolders, so
     // that a folder that fails half-read is skipped as a whole.
-    void Walk(const fs::path& folder, int depth, bool gamesFoldersOnly) {
+    void Walk(const fs::path& folder, int depth, const SearchPlace& place) {
         if (observer_.reading) {
             observer_.reading(folder);
         }
@@ -297,30 +305,30 @@ public:
             std::error_code ignored;
             if (entry.is_directory(ignored)) {
                 if (!entry.is_symlink(ignored) && depth < kMaxDepth && !IsSkippedFolder(entry.path())) {
-                    Walk(entry.path(), depth + 1, gamesFoldersOnly);
+                    Walk(entry.path(), depth + 1, place);
                 }
                 continue;
             }
-            Take(entry, gamesFoldersOnly);
+            Take(entry, place);
         }
     }
 
     std::vector<FoundSave> Saves() && { return std::move(saves_); }
 
 private:
-    void Take(const fs::directory_entry& entry, bool gamesFoldersOnly) {
+    void Take(const fs::directory_entry& entry, const SearchPlace& place) {
         const fs::path& path = entry.path();
         std::error_code ignored;
         if (!IsSaveFileName(path.filename().string()) || !entry.is_regular_file(ignored)) {
             return;
         }
-        if (gamesFoldersOnly && Lower(path.parent_path().filename().string()) != "games") {
+        if (place.gamesFoldersOnly && Lower(path.parent_path().filename().string()) != "games") {
             return;
         }
         const fs::path canonical = fs::weakly_canonical(path, ignored);
         const auto modified = entry.last_write_time(ignored);
         if (!ignored && seen_.insert(canonical).second) {
-            saves_.push_back({canonical, modified});
+            saves_.push_back({canonical, modified, place.flatpakSteam});
         }
     }
 
@@ -334,7 +342,7 @@ private:
 std::vector<FoundSave> FindSaves(const std::vector<SearchPlace>& places, const WalkObserver& observer) {
     SaveWalk walk(observer);
     for (const SearchPlace& place : places) {
-        walk.Walk(place.root, 0, place.gamesFoldersOnly);
+        walk.Walk(place.root, 0, place);
     }
     std::vector<FoundSave> saves = std::move(walk).Saves();
     std::sort(saves.begin(), saves.end(), [](const FoundSave& a, const FoundSave& b) {
@@ -359,9 +367,37 @@ std::string AgeText(std::chrono::seconds age) {
     return FormatText(TextId::WatchAgeDays, {std::to_string(seconds / 86400)});
 }
 
+// The sandbox sees Flatpak Steam's folder at the same path, so the copy's
+// path and the save's serve in the line as they are outside it.
+std::vector<std::string> LaunchAdvice(const std::string& save, const std::string& program,
+                                      const fs::path& flatpakSteam) {
+    const std::string folder = flatpakSteam.string();
+    if (folder.empty() || program.rfind(folder + "/", 0) == 0) {
+        const auto line = LaunchLine(program, save);
+        return {line ? *line : Text(TextId::WatchNoLaunchLineBreak)};
+    }
+    if (program.empty() || program.front() != '/') {
+        return {Text(TextId::WatchFlatpakNoProgram)};
+    }
+    const std::string copy = (flatpakSteam / ".local" / "bin" / "morvasket-watch").string();
+    const auto from = PrintableShellWord(program);
+    const auto to = PrintableShellWord(copy);
+    const auto line = LaunchLine(copy, save);
+    if (!from || !to || !line) {
+        return {Text(TextId::WatchNoLaunchLineBreak)};
+    }
+    return {Text(TextId::WatchFlatpakCopyFirst), "install -D " + *from + " " + *to, *line};
+}
+
 namespace {
 
 std::string MessageLine(const std::string& text) { return FormatText(TextId::WatchMessageLine, {text}); }
+
+// A save in Flatpak Steam's folder is its, wherever --find found it.
+bool InFolder(const fs::path& path, const fs::path& folder) {
+    const auto [end, rest] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return end == folder.end() && rest != path.end();
+}
 
 // `text` right-aligned in `width` characters of the terminal's UTF-8: an age
 // in Russian has more bytes than characters.
@@ -387,13 +423,15 @@ int RunFind(const WatchOptions& options, std::FILE* out, std::FILE* err) {
     }
     if (options.verbose) {
         for (const SearchPlace& place : places) {
-            std::fprintf(err, "%s\n", MessageLine(FormatText(TextId::WatchSearching, {place.root.string()})).c_str());
+            std::fprintf(err, "%s\n",
+                         MessageLine(FormatText(TextId::WatchSearching, {TerminalText(place.root.string())})).c_str());
         }
     }
     WalkObserver observer;
     if (options.verbose) {
         observer.skipped = [err](const fs::path& folder, const std::error_code& error) {
-            const std::string text = FormatText(TextId::WatchSkippedFolder, {folder.string(), error.message()});
+            const std::string text =
+                FormatText(TextId::WatchSkippedFolder, {TerminalText(folder.string()), error.message()});
             std::fprintf(err, "%s\n", MessageLine(text).c_str());
         };
     }
@@ -404,15 +442,20 @@ int RunFind(const WatchOptions& options, std::FILE* out, std::FILE* err) {
         return 1;
     }
     const auto now = fs::file_time_type::clock::now();
+    std::error_code ignored;
+    const fs::path flatpakSteam = fs::weakly_canonical(FlatpakSteamFolder(SearchEnvironment::FromProcess().home), ignored);
     std::string program;
     for (const FoundSave& save : saves) {
         const auto age = std::chrono::duration_cast<std::chrono::seconds>(now - save.modified);
-        std::fprintf(out, "%s  %s\n", AlignedRight(AgeText(age), 12).c_str(), save.path.c_str());
+        std::fprintf(out, "%s  %s\n", AlignedRight(AgeText(age), 12).c_str(), TerminalText(save.path.string()).c_str());
         if (IsAutosave(save.path)) {
             if (program.empty()) {
                 program = RunningProgramPath();
             }
-            std::fprintf(out, "%12s  %s\n", "", LaunchLine(program, save.path.string()).c_str());
+            const bool flatpak = save.flatpakSteam || InFolder(save.path, flatpakSteam);
+            for (const std::string& line : LaunchAdvice(save.path.string(), program, flatpak ? flatpakSteam : fs::path())) {
+                std::fprintf(out, "%12s  %s\n", "", line.c_str());
+            }
         }
     }
     std::fflush(out);

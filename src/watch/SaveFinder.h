@@ -23,6 +23,9 @@ namespace morvasket::watch {
 struct SearchPlace {
     std::filesystem::path root;
     bool gamesFoldersOnly = true;
+    // A place of Flatpak Steam (a library its libraryfolders.vdf names, or
+    // its own folder): its games run in Flatpak Steam's sandbox.
+    bool flatpakSteam = false;
 };
 
 // What the usual places are worked out from: the environment's folders.
@@ -38,6 +41,10 @@ struct SearchEnvironment {
 // The usual places that exist: Wine prefixes, the compatdata and common
 // folders of every Steam library, Lutris and Heroic prefixes and game folders.
 std::vector<SearchPlace> UsualSearchPlaces(const SearchEnvironment& environment);
+
+// Flatpak Steam's own folder, "<home>/.var/app/com.valvesoftware.Steam". Its
+// sandbox sees that folder at the same path, and none of the rest of the home.
+std::filesystem::path FlatpakSteamFolder(const std::filesystem::path& home);
 
 // The library folders that a Steam libraryfolders.vdf names: the "path" of
 // each library block, or, in the older flat form, each numbered entry of the
@@ -55,6 +62,7 @@ std::filesystem::path ExpandHome(const std::string& path, const std::filesystem:
 struct FoundSave {
     std::filesystem::path path;
     std::filesystem::file_time_type modified;
+    bool flatpakSteam = false;  // found in a place of Flatpak Steam
 };
 
 // What the walk tells as it goes: each folder before it is read, and each
@@ -76,9 +84,21 @@ bool IsAutosave(const std::filesystem::path& save);
 // "12 s ago", "5 min ago", "3 h ago", "4 days ago".
 std::string AgeText(std::chrono::seconds age);
 
+// The lines --find prints under an autosave `save`: the launch line, or why
+// there is none. `program` is this program's path. For a save of Flatpak
+// Steam (`flatpakSteam` is then Flatpak Steam's folder, else empty), whose
+// launch options run in a sandbox that sees no program of the home folder,
+// the line names the program's copy in ".local/bin" of that folder, after a
+// line that says so and the one command that makes the copy, unless
+// `program` lies in that folder already. Paths are given as
+// PrintableShellWord gives them.
+std::vector<std::string> LaunchAdvice(const std::string& save, const std::string& program,
+                                      const std::filesystem::path& flatpakSteam);
+
 // Runs --find: prints the saves, each autosave with the launch options that
 // wrap the game in this program, and gives the exit status (0 some found, 1
-// none). Throws UsageError for a given folder that does not exist.
+// none). Names are printed through TerminalText. Throws UsageError for a
+// given folder that does not exist.
 int RunFind(const WatchOptions& options, std::FILE* out, std::FILE* err);
 
 }  // namespace morvasket::watch

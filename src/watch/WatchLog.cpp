@@ -1,7 +1,8 @@
 // One write per line on a descriptor opened for appending, so that lines of
 // watchers of other save folders sharing the log do not mix. Before each line
 // the log's name is checked against the open file: when another watcher has
-// moved it to "<log>.1", this one follows to the new file.
+// moved it to "<log>.1", this one follows to the new file. A log that failed
+// is opened afresh for the next line.
 #include "watch/WatchLog.h"
 
 #include <fcntl.h>
@@ -69,18 +70,21 @@ bool WatchLog::Open() {
     return true;
 }
 
-void WatchLog::Rotate() {
+bool WatchLog::Rotate() {
     const std::string older = path_ + ".1";
     if (::rename(path_.c_str(), older.c_str()) != 0 && errno != ENOENT) {
         SayFailure(FormatText(TextId::WatchLogMoveFailed, {path_, older}), errno);
-        fd_.reset();
-        return;
+        return false;
     }
-    Open();
+    return Open();
 }
 
 void WatchLog::Write(const std::string& line) {
-    if (failed_) {
+    if (path_.empty()) {
+        return;
+    }
+    // A folder made again, a disk with room again: the log goes on.
+    if (!fd_ && !Open()) {
         return;
     }
     const std::string text = LocalTimeText() + " [" + std::to_string(::getpid()) + "] " + line + "\n";
@@ -93,8 +97,7 @@ void WatchLog::Write(const std::string& line) {
             return;
         }
     } else if (static_cast<std::uint64_t>(open.st_size) + text.size() > sizeLimit_ && open.st_size > 0) {
-        Rotate();
-        if (failed_) {
+        if (!Rotate()) {
             return;
         }
     }
@@ -102,15 +105,19 @@ void WatchLog::Write(const std::string& line) {
     if (written != static_cast<ssize_t>(text.size())) {
         // A short write is a full disk that said no error this time.
         SayFailure(FormatText(TextId::WatchLogWriteFailed, {path_}), written < 0 ? errno : ENOSPC);
+        return;
     }
+    failed_ = false;
 }
 
+// Said once while the log keeps failing; the descriptor goes, and the next
+// line opens the log afresh.
 void WatchLog::SayFailure(const std::string& what, int error) {
+    fd_.reset();
     if (failed_) {
         return;
     }
     failed_ = true;
-    fd_.reset();
     const std::string line = FormatText(TextId::WatchLogGoesWithout, {what, posix::SystemErrorText(error)});
     std::fprintf(err_, "%s\n", FormatText(TextId::WatchMessageLine, {line}).c_str());
     std::fflush(err_);

@@ -3,7 +3,8 @@
 // outlives the console it ran in (Steam starts the wrapper with none). Its
 // size is bounded: past the limit the file becomes "<log>.1", replacing the
 // older one, and a new file begins. The log never stops a capture: a log that
-// cannot be opened or written is said once on standard error and left alone.
+// cannot be opened or written is said once on standard error, and each later
+// line tries it afresh; once it has worked again, a new failure is said again.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +42,8 @@ public:
 
 private:
     bool Open();
-    void Rotate();
+    // Moves the log to "<log>.1" and opens a new one; false when either fails.
+    bool Rotate();
     void SayFailure(const std::string& what, int error);
 
     std::string path_;
@@ -49,6 +51,7 @@ private:
     std::FILE* err_;
     std::uint64_t sizeLimit_;
     posix::UniqueFd fd_;
+    // The last try failed, and that was said.
     bool failed_ = false;
 };
 

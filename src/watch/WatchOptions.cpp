@@ -117,6 +117,9 @@ private:
             options_.periodMs = ParseMilliseconds(name, value());
         } else if (name == "--tick-delay-ms") {
             options_.tickDelayMs = ParseMilliseconds(name, value());
+        } else if (name == "--no-inotify") {
+            noValue();
+            options_.noInotify = true;
         } else {
             throw UsageError(FormatText(TextId::WatchUnrecognizedOption, {arg}));
         }

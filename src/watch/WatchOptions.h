@@ -28,10 +28,12 @@ struct WatchOptions {
     std::vector<std::string> game;      // GAME_COMMAND and its arguments, after "--"
     std::vector<std::string> folders;   // the folders given to --find
 
-    // Hidden, for the tests: the capture period and a pause inside each
-    // processing tick. Neither is part of the documented behaviour.
+    // Hidden, for the tests: the capture period, a pause inside each
+    // processing tick, and a watch without inotify, as where the system
+    // tells no changes. None is part of the documented behaviour.
     unsigned periodMs = 5000;
     unsigned tickDelayMs = 0;
+    bool noInotify = false;
 };
 
 // Reads the arguments after the program's name. Throws UsageError.

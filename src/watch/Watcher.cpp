@@ -1,11 +1,13 @@
-// One thread. The loop sleeps until the next tick of the capture period or a
-// signal, runs the capture cycle's tick, and notes signals and the game's end
-// between ticks and at the cycle's event pumps inside a tick, so that a tick
-// under way always runs to its end. With a game command the watcher is the
-// reaper of every process the game starts, and the watch goes on until the
-// last of them has ended: a launcher may start the real game and exit at once.
+// One thread. The loop sleeps until the next tick of the capture period, a
+// signal or a change of the save file, runs the capture cycle's tick, and
+// notes signals, changes and the game's end between ticks and at the cycle's
+// event pumps inside a tick, so that a tick under way always runs to its end.
+// With a game command the watcher is the reaper of every process the game
+// starts, and the watch goes on until the last of them has ended: a launcher
+// may start the real game and exit at once.
 #include "watch/Watcher.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -15,12 +17,14 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "engine/CaptureCycle.h"
 #include "engine/CaptureStartChecks.h"
 #include "platform/Errors.h"
 #include "texts/Texts.h"
 #include "platform/posix/ChildReaper.h"
+#include "platform/posix/FolderChanges.h"
 #include "platform/posix/FolderLock.h"
 #include "platform/posix/GameProcess.h"
 #include "platform/posix/InProcessUnpacker.h"
@@ -59,6 +63,19 @@ constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // becomes the default action in the game, an ignored one stays ignored.
 constexpr int kInheritedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
+// The capture period in seconds, as the verbose lines show it.
+std::string SecondsText(unsigned milliseconds) {
+    std::string text = std::to_string(milliseconds / 1000);
+    if (const unsigned rest = milliseconds % 1000; rest != 0) {
+        std::string fraction = std::to_string(1000 + rest).substr(1);
+        while (fraction.back() == '0') {
+            fraction.pop_back();
+        }
+        text += "." + fraction;
+    }
+    return text;
+}
+
 std::string SignalName(int signal) {
     switch (signal) {
     case SIGINT:
@@ -82,8 +99,7 @@ public:
           ignoredAtStart_(std::move(ignoredAtStart)),
           signals_(HandledSignals(ignoredAtStart_)),
           log_(ChosenLogPath(options.logPath), options.logPath.empty(), err),
-          frontEnd_(Settings(options), *this, out, err),
-          unpacker_([this](const std::string& message) { frontEnd_.Tell(message); }) {
+          frontEnd_(Settings(options), *this, out, err) {
         frontEnd_.SetJournal([this](const std::string& line) { log_.Write(line); });
     }
 
@@ -101,6 +117,10 @@ public:
     }
 
     void Pump() override {
+        TakeChanges();
+        if (std::exchange(fileChanged_, false)) {
+            frontEnd_.FolderChanged();
+        }
         for (const int signal : signals_.Take()) {
             if (signal == SIGCHLD) {
                 continue;  // ended children are reaped below
@@ -125,7 +145,17 @@ public:
         Reap();
     }
 
-    void Wait(unsigned milliseconds) override { signals_.Wait(milliseconds); }
+    // Changes that wake the wait are read at once, so that a wait called
+    // again before the next Pump sleeps instead of finding them still there.
+    void Wait(unsigned milliseconds) override {
+        // poll passes over a negative descriptor: without a watch, signals alone wake it.
+        pollfd ready[] = {{signals_.Descriptor(), POLLIN, 0},
+                          {changes_ ? changes_->Descriptor() : -1, POLLIN, 0}};
+        // An interrupted poll has seen the signal it was waiting for.
+        if (::poll(ready, 2, static_cast<int>(milliseconds)) > 0 && (ready[1].revents & POLLIN) != 0) {
+            TakeChanges();
+        }
+    }
 
     std::uint64_t NowMs() override { return system_.MonotonicMs(); }
 
@@ -168,7 +198,9 @@ private:
             if (next && now >= *next) {
                 frontEnd_.TickTaken();
                 if (!Tick()) {
-                    return End(Text(TextId::WatchEndedSaveNotStored), 1);
+                    // A stop asked for while the capture retried: its message
+                    // says where the save stays, and the stop is what ends it.
+                    return quit_ ? End(endReason_, 0) : End(Text(TextId::WatchEndedSaveNotStored), 1);
                 }
                 continue;
             }
@@ -288,7 +320,11 @@ private:
         if (!folderLock_->Held()) {
             frontEnd_.TellVerbose(FormatText(TextId::WatchFolderNotLocked, {folder, folderLock_->Unsupported()}));
         }
-        return NewCycle();
+        if (!NewCycle()) {
+            return false;
+        }
+        WatchChanges();
+        return true;
     }
 
     // A fresh capture, switched on: its first tick comes one period later.
@@ -306,6 +342,37 @@ private:
             return false;
         }
         return true;
+    }
+
+    // The save folder's changes, watched for as long as capture runs. Where
+    // the system cannot tell them, or may leave some untold, --verbose says
+    // so: the capture period then finds what they would have told.
+    void WatchChanges() {
+        const std::string folder = posix::ContainingFolder(options_.saveFile);
+        const std::string period = SecondsText(options_.periodMs);
+        if (options_.noInotify) {
+            frontEnd_.TellVerbose(FormatText(TextId::WatchChangesUntold, {folder, "--no-inotify", period}));
+            return;
+        }
+        changes_.emplace(folder, options_.saveFile.substr(options_.saveFile.rfind('/') + 1));
+        if (!changes_->Watching()) {
+            frontEnd_.TellVerbose(FormatText(TextId::WatchChangesUntold, {folder, changes_->Unavailable(), period}));
+        } else if (const std::string kind = posix::FolderChanges::RemoteKind(folder); !kind.empty()) {
+            frontEnd_.TellVerbose(FormatText(TextId::WatchChangesMayGoUntold, {folder, kind, period}));
+        }
+    }
+
+    void TakeChanges() {
+        if (!changes_ || !changes_->Watching()) {
+            return;
+        }
+        const auto taken = changes_->Take();
+        fileChanged_ = fileChanged_ || taken.fileChanged;
+        if (taken.watchEnded) {
+            frontEnd_.TellVerbose(FormatText(TextId::WatchChangesUntold,
+                                             {posix::ContainingFolder(options_.saveFile),
+                                              Text(TextId::WatchCauseWatchEnded), SecondsText(options_.periodMs)}));
+        }
     }
 
     // One tick; false when a capture failed and the watcher is to end.
@@ -386,6 +453,9 @@ private:
     ConsoleFrontEnd frontEnd_;
     posix::InProcessUnpacker unpacker_;
     std::unique_ptr<CaptureCycle> cycle_;
+    // From the start of capture to the watcher's end.
+    std::optional<posix::FolderChanges> changes_;
+    bool fileChanged_ = false;
     // Held from before the first tick to the watcher's end: one watcher per folder.
     std::optional<posix::FolderLock> folderLock_;
     std::optional<posix::GameProcess> game_;

@@ -9,7 +9,9 @@
 namespace morvasket::watch {
 
 // Watches `options.saveFile` (an absolute path whose folder exists). Returns
-// 0 once stopped by a signal, 1 when a capture failed; with a game command,
+// 0 once stopped by a signal (also when the save in hand then could not be
+// stored: its message says where it stays), 1 when a capture failed; with a
+// game command,
 // the game's exit status once it and every process it started have ended.
 // Says why in one line as it ends, and keeps its log.
 // One watcher per save folder: a folder that another watcher watches is

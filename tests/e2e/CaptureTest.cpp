@@ -11,8 +11,6 @@
 #include "ProgramDriver.h"
 #include "TestEnvironment.h"
 #include "gzip/Gunzip.h"
-#include "platform/Errors.h"
-#include "platform/win32/SystemText.h"
 #include "titles/Titles.h"
 
 namespace morvasket::e2e {
@@ -121,11 +119,12 @@ TEST_F(Capture, FailedCaptureEndsInTheErrorReportAndHalts) {
     char caption[128] = {};
     ::GetWindowTextA(box, caption, sizeof caption);
     EXPECT_EQ(std::string(caption), HaltedTitle()) << "the application title, which says capture has stopped";
+    // The companion's cause, and where the save stays.
     const std::string message = MessageOf(box);
-    const std::string unpacked = folder.Path() + "temp.gm";
-    EXPECT_EQ(message, ErrorReportText("Cannot open file \"" + unpacked + "\". " +
-                                       TrimSystemText(win32::SystemErrorText(ERROR_FILE_NOT_FOUND))));
-    EXPECT_EQ(message.back(), '.');
+    const std::string packed = folder.Path() + "temp.gz";
+    EXPECT_EQ(message, "Cannot unpack the save \"" + packed +
+                           "\": its data is damaged or cut short (gzip.exe ended with status 1). The save stays in \"" +
+                           packed + "\".");
     program.Post(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitUntil([&] { return program.DialogBoxes().empty(); }, 10s));
 

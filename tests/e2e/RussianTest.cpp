@@ -12,8 +12,6 @@
 
 #include "ProgramDriver.h"
 #include "TestEnvironment.h"
-#include "platform/Errors.h"
-#include "platform/win32/SystemText.h"
 #include "platform/win32/Win32Language.h"
 
 namespace morvasket::e2e {
@@ -110,11 +108,12 @@ TEST_F(Russian, AHaltedCaptureReportsInRussianAndTheTraySaysStopped) {
     EXPECT_EQ(TextOf(box), halted) << "the report's caption";
     EXPECT_EQ(program.Title(), halted) << "the title the tray tip is cut from";
     ASSERT_LE(halted.size(), 63u) << "the tip shows it whole";
-    // The system's own cause, in the system's language, in its place; the
-    // report adds the full stop after the closing quote.
-    const std::string cause = TrimSystemText(win32::SystemErrorText(ERROR_FILE_NOT_FOUND));
-    EXPECT_EQ(MessageOf(box),
-              Shown("Не удаётся открыть файл «") + folder.Path() + "temp.gm" + Shown("». ") + cause + ".");
+    // The companion's cause, and where the save stays.
+    const std::string packed = folder.Path() + "temp.gz";
+    EXPECT_EQ(MessageOf(box), Shown("Не удаётся распаковать сохранение «") + packed +
+                                  Shown("»: его данные повреждены или обрываются (gzip.exe завершился с кодом 1). "
+                                        "Сохранение остаётся в «") +
+                                  packed + Shown("»."));
 
     program.Post(box, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitUntil([&] { return program.DialogBoxes().empty(); }, 10s));

@@ -24,6 +24,7 @@ using testing::MissingChosenFolderMessage;
 using testing::MissingFileMessage;
 using testing::MissingFolderMessage;
 using testing::NetworkMessage;
+using testing::NoSourceFileMessage;
 
 // "Łódź": its "Ł" and "ź" are not in code page 1252, which gives "L" and "z" for them.
 constexpr wchar_t kPolishFolder[] = L"\u0141\u00f3d\u017a";
@@ -116,6 +117,14 @@ TEST_F(StartRefusal, ASaveFolderThatIsNotThereIsRefused) {
     Program program;
     ASSERT_EQ(program.Text(ControlId::filename), folder + "AUTOSAVE.GM1") << "shown as it came";
     EXPECT_EQ(PressStart(program, "Game"), MissingFolderMessage(folder));
+}
+
+// With the file box empty, capture would watch nothing and seem to work.
+TEST_F(StartRefusal, NoFileChosenIsRefused) {
+    RememberedFiles remembered{"", ""};
+    Program program;
+    ASSERT_EQ(program.Text(ControlId::filename), "");
+    EXPECT_EQ(PressStart(program, "Game"), NoSourceFileMessage());
 }
 
 TEST_F(StartRefusal, ASaveFolderOnANetworkPathIsRefused) {

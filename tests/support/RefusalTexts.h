@@ -43,6 +43,17 @@ inline std::string LongPathMessage(const std::string& source) {
            "Choose a save file in a folder with a shorter path" + kStartAgain;
 }
 
+inline std::string NoSourceFileMessage() {
+    return "Cannot start capture: no save file is chosen. Choose with Browse the save file that the game keeps "
+           "writing over" + std::string(kStartAgain);
+}
+
+inline std::string SymbolicLinkMessage(const std::string& source) {
+    return "Cannot start capture: the save file \"" + source +
+           "\" is a symbolic link. Morvasket takes only the file itself, never the one a link points to, which could "
+           "be any file of yours. Choose the save file itself, or put the save file in the link's place" + kStartAgain;
+}
+
 inline std::string MissingFileMessage(const std::string& path) {
     return "Cannot start capture: \"" + path +
            "\" is missing. Morvasket unpacks the saves with its companions asc2exe.tmp and asc2bat.tmp, which must "

@@ -36,7 +36,7 @@ TEST_F(CaptureCycleBusyTest, SourceHeldOpenForAMomentIsMovedOnceFree) {
     const std::string move = MoveOfTheSource();
     EXPECT_THAT(LogBetween("exists: " + InFolder("temp.gm"), "copy: "),
                 ElementsAre(move, test, "pump", "wait: 25", move, test, "pump", "wait: 25", move, test, "pump",
-                            "wait: 25", move, "writers: " + InFolder("temp.gz"), "look: " + InFolder("temp.gz")));
+                            "wait: 25", move, "writers: " + InFolder("temp.gz"), "record: " + InFolder("temp.gz")));
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
 }
 
@@ -77,7 +77,7 @@ TEST_F(CaptureCycleBusyTest, SaveStillBeingWrittenAfterTheMoveIsUnpackedOnceClos
     const std::string check = "writers: " + InFolder("temp.gz");
     EXPECT_THAT(LogBetween(MoveOfTheSource(), "copy: "),
                 ElementsAre(check, "pump", "wait: 25", check, "pump", "wait: 25", check, "pump", "wait: 25", check,
-                            "look: " + InFolder("temp.gz")));
+                            "record: " + InFolder("temp.gz")));
     EXPECT_EQ(system.scriptRuns, 1);
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
 }
@@ -239,7 +239,7 @@ TEST_F(CaptureCycleBusyTest, CopiesLoseTheirDownloadMarkBeforeTheScriptStarts) {
 
     const std::string f = kFolder;
     EXPECT_THAT(LogBetween(MoveOfTheSource(), "exists: "),
-                ElementsAre("writers: " + f + "temp.gz", "look: " + f + "temp.gz", "copy: " + std::string(kProgramFolder) + "asc2exe.tmp -> " + f + "gzip.exe",
+                ElementsAre("writers: " + f + "temp.gz", "record: " + f + "temp.gz", "copy: " + std::string(kProgramFolder) + "asc2exe.tmp -> " + f + "gzip.exe",
                             "copy: " + std::string(kProgramFolder) + "asc2bat.tmp -> " + f + "unpack.bat",
                             "unmark: " + f + "gzip.exe", "unmark: " + f + "unpack.bat",
                             "run: " + f + "unpack.bat in " + f));

@@ -75,6 +75,8 @@ TEST_F(CaptureCycleFaultsTest, StaleTempGzIsKeptUnderAFreeName) {
     EXPECT_EQ(system.ContentOf(InFolder("Morvasket unstored save 3.GM1")), "stranded save");
     EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), save);
     EXPECT_THAT(LogWithoutTests(), Not(Contains("delete: " + InFolder("temp.gz"))));
+    // The front end hears of it: the watcher tells it and keeps it in its log.
+    EXPECT_THAT(window.setAside, ElementsAre(InFolder("temp.gz") + " -> " + InFolder("Morvasket unstored save 3.GM1")));
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
 }
 
@@ -105,6 +107,8 @@ TEST_F(CaptureCycleFaultsTest, StaleTempGmAloneIsKeptAsUnpacked) {
 
     EXPECT_EQ(system.ContentOf(InFolder("Morvasket unstored save 1 (unpacked).GM1")), "only copy");
     EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), save);
+    EXPECT_THAT(window.setAside,
+                ElementsAre(InFolder("temp.gm") + " -> " + InFolder("Morvasket unstored save 1 (unpacked).GM1")));
 }
 
 TEST_F(CaptureCycleFaultsTest, StaleTempGmNeverStandsInForAFailedUnpack) {
@@ -314,6 +318,23 @@ INSTANTIATE_TEST_SUITE_P(Source, CaptureCycleWorkNameSourceTest,
                          ::testing::Values("temp.gz", "TEMP.GZP", "Temp.gm", "gzip.EXE", "Unpack.Bat", "temp.gz.",
                                            "x/../temp.gz"),
                          FileNameParam);
+
+// A source that became a symbolic link after Start: said, and not followed.
+TEST_F(CaptureCycleFaultsTest, ASourceThatBecameALinkIsNeverTouched) {
+    StartAndSee([&] { system.symbolicLinks.insert(kSource); });
+
+    const std::string message = ProcessingError<CaptureError>();
+
+    EXPECT_EQ(message, "The source file \"" + std::string(kSource) +
+                           "\" has become a symbolic link and is left untouched: the capture never takes the file a "
+                           "link points to. Put the save file itself in the link's place, then start the capture again");
+    ExpectHalted("unpacking...  ");
+    EXPECT_EQ(system.ContentOf(kSource), save);
+    // The look that found it settled did not follow the link either.
+    EXPECT_THAT(window.log, ElementsAre("record: " + std::string(kSource), "writers: " + std::string(kSource),
+                                        "look: " + std::string(kSource), "timer: off", "source choice: disabled",
+                                        "status: unpacking...  ", "pump", "source choice: enabled"));
+}
 
 // Names that only resemble a work name are ordinary saves.
 class CaptureCycleNearWorkNameSourceTest : public CaptureCycleFaultsTest,

@@ -180,6 +180,36 @@ TEST_F(CaptureCycleRhythmTest, AStreamShortForGoodIsTakenAtTheBound) {
     EXPECT_THAT(window.LogOf("look: " + InFolder("temp.gz")), IsEmpty());
 }
 
+// The game opened the file anew between the look that found it whole and the
+// move (Linux lets a file be renamed while it is written, and a game in a
+// container shows no writer in /proc): "temp.gz" is short now, and it is
+// unpacked only once the game has written it whole.
+TEST_F(CaptureCycleRhythmTest, ASaveRewrittenBetweenTheLookAndTheMoveIsUnpackedOnceWhole) {
+    const std::string whole = RealSave();
+    system.PutFile(kSource, SaveData());
+    StartAndDetect();
+    int pumps = 0;
+    bool unpackedShort = false;
+    window.onPump = [&](int) {
+        ++pumps;
+        if (system.scriptRuns > 0 && system.ContentOf(InFolder("temp.gz")) != whole) {
+            unpackedShort = true;
+        }
+        if (pumps == 1) {  // before the move: the game truncates and begins anew
+            system.PutFile(kSource, whole.substr(0, whole.size() / 3));
+        } else if (pumps == 4) {  // and writes the rest into what is "temp.gz" by now
+            system.PutFile(InFolder("temp.gz"), whole);
+        }
+    };
+    Tick();
+
+    EXPECT_FALSE(unpackedShort) << "the unpack ran on a save the game was still writing";
+    EXPECT_EQ(system.scriptRuns, 1);
+    EXPECT_EQ(window.lastSave, "Game .GM1") << "the fake unpack gives no markers";
+    EXPECT_EQ(system.ContentOf(InFolder(window.lastSave)), whole);
+    EXPECT_GE(window.LogOf("look: " + InFolder("temp.gz")).size(), 2u) << "short, then whole";
+}
+
 // The game writes its next save while this one is processed: it stays in the
 // source file, is seen as soon as the store is done, and taken after the
 // quiet time.

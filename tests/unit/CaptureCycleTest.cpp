@@ -87,8 +87,7 @@ TEST_P(CaptureCycleAbsentSourceTest, KeepsWatchingAndTouchesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Detection, CaptureCycleAbsentSourceTest,
-                         ::testing::Values(AbsentSource{"Empty", ""},
-                                           AbsentSource{"Missing", "C:\\Games\\Heroes3\\games\\NEWGAME.GM1"},
+                         ::testing::Values(AbsentSource{"Missing", "C:\\Games\\Heroes3\\games\\NEWGAME.GM1"},
                                            AbsentSource{"Folder", "C:\\Games\\Heroes3\\games"},
                                            // An empty file holds no save yet.
                                            AbsentSource{"EmptyFile", "C:\\Games\\Heroes3\\games\\EMPTY.GM1"}),
@@ -112,8 +111,8 @@ TEST_F(CaptureCycleTest, OneProcessingTickRunsEveryStepInOrder) {
                             "exists: " + f + "temp.gz", "exists: " + f + "temp.gzp", "exists: " + f + "temp.gm",
                             // the source moved aside, the companions copied, the script run by its full path
                             "rename: " + f + "AUTOSAVE.GM1 -> " + f + "temp.gz",
-                            // no process writes on into it, and it is as whole as it was
-                            "writers: " + f + "temp.gz", "look: " + f + "temp.gz",
+                            // no process writes on into it, and it is the file found whole
+                            "writers: " + f + "temp.gz", "record: " + f + "temp.gz",
                             "copy: " + p + "asc2exe.tmp -> " + f + "gzip.exe",
                             "copy: " + p + "asc2bat.tmp -> " + f + "unpack.bat",
                             "unmark: " + f + "gzip.exe", "unmark: " + f + "unpack.bat",

@@ -58,6 +58,9 @@ TEST_P(CaptureStartRefusalTest, RefusesAndLeavesCaptureOff) {
     ExpectRefused(GetParam().message());
 }
 
+// The fixture's source, "C:\Games\Heroes3\games\AUTOSAVE.GM1".
+const std::string kSourceOfTheFixture = "C:\\Games\\Heroes3\\games\\AUTOSAVE.GM1";
+
 const std::string kLostFolder = "C:\\Gry\\L\xF3" "dz\\";  // "C:\Gry\Łódź\" as code page 1252 gives it
 
 Refusal PrefixWith(const char* name, const std::string& prefix) {
@@ -80,6 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
         PrefixWith("PrefixWithStar", "*"), PrefixWith("PrefixWithQuote", "\"Game\""),
         PrefixWith("PrefixWithAngles", "<Game>"), PrefixWith("PrefixWithBar", "a|b"),
         PrefixWith("PrefixWithTab", "Game\t1"),
+        // Capture would watch nothing and seem to work.
+        Refusal{"NoSourceFile", [](RecordingWindow& w, FakeSystem&) { w.sourcePath = ""; },
+                [] { return NoSourceFileMessage(); }},
+        Refusal{"SymbolicLink",
+                [](RecordingWindow&, FakeSystem& s) { s.symbolicLinks.insert(kSourceOfTheFixture); },
+                [] { return SymbolicLinkMessage(kSourceOfTheFixture); }},
         Refusal{"GzipCompanionMissing",
                 [](RecordingWindow&, FakeSystem& s) {
                     s.RemoveFile("C:\\Program Files\\Morvasket\\asc2exe.tmp");
@@ -144,15 +153,24 @@ TEST_F(CaptureStartChecksTest, DoubleByteCharactersCountOnceAndTheirSecondByteIs
               LongPrefixMessage(window.prefix, 175, 174, kFolder));
 }
 
-TEST_F(CaptureStartChecksTest, ASourceToBeChosenOrInTheCurrentFolderIsNotRefused) {
-    for (const char* source : {"", "AUTOSAVE.GM1"}) {
-        SCOPED_TRACE(source);
-        window.sourcePath = source;
-        window.log.clear();
-        ExpectStarted();
-        EXPECT_THAT(window.log, Not(Contains(StartsWith("folder exists: "))));
-        cycle.StartClick();
-    }
+TEST_F(CaptureStartChecksTest, ASourceInTheCurrentFolderIsNotRefused) {
+    window.sourcePath = "AUTOSAVE.GM1";
+    window.log.clear();
+    ExpectStarted();
+    EXPECT_THAT(window.log, Not(Contains(StartsWith("folder exists: "))));
+    EXPECT_THAT(system.fileNameLimitsAsked, ElementsAre("")) << "the name's limit of the current folder";
+}
+
+// The name's limit is the save folder's own: eCryptfs, for one, allows 143
+// bytes where Linux allows 255, and leaves 143 - 62 for the prefix.
+TEST_F(CaptureStartChecksTest, TheNamesLimitIsAskedOfTheSaveFolder) {
+    system.longestPath = 4095;
+    system.fileNameLimits[kFolder] = 143;
+    window.prefix = std::string(82, 'p');
+    ExpectRefused(LongPrefixMessage(window.prefix, 82, 81, kFolder));
+    EXPECT_THAT(system.fileNameLimitsAsked, ElementsAre(kFolder));
+    window.prefix = std::string(81, 'p');
+    ExpectStarted();
 }
 
 // Checked first, a network folder is never asked after: it may be a server

@@ -66,7 +66,7 @@ protected:
 
     // The game, virtualized too, wrote its save into the twin.
     void GameWritesIntoTheTwin() {
-        system.RemoveFile(kSource);
+        system.EraseFile(kSource);
         system.PutFile(std::string(kTwin) + "AUTOSAVE.GM1", save);
     }
 
@@ -175,30 +175,29 @@ TEST_F(CompanionScriptEndTest, ScriptThatEndsInTimeIsNotEnded) {
     EXPECT_EQ(window.lastSave, kArchiveName);
 }
 
+// The script's exit status tells why it made no "temp.gm": the companion's
+// own cause, or the script's, and that the save stays in "temp.gz". Where the
+// status cannot be told, the scan's open of the missing "temp.gm" says it.
 struct ExitStatusCase {
     const char* name;
     std::uint32_t status;
     bool systemTells;
-    bool tooLarge;  // the refusal's error; otherwise the scan's open error of a missing "temp.gm"
+    std::string (*message)(const std::string& folder);  // null: the scan's open error
 };
 
 void PrintTo(const ExitStatusCase& c, std::ostream* os) { *os << c.name; }
 
 class CompanionExitStatusTest : public CaptureCycleFixture, public ::testing::WithParamInterface<ExitStatusCase> {};
 
-TEST_P(CompanionExitStatusTest, TellsASaveRefusedForItsSize) {
+TEST_P(CompanionExitStatusTest, TellsWhyTheUnpackFailedAndWhereTheSaveStays) {
     system.scriptEnding = FakeSystem::ScriptEnding::FailsToUnpack;
     system.scriptExitStatus = GetParam().status;
     system.tellsScriptEnd = GetParam().systemTells;
     StartAndSee();
 
-    if (GetParam().tooLarge) {
-        const std::string message = ProcessingError<CaptureError>();
-        EXPECT_EQ(message, "Cannot unpack the save \"" + InFolder("temp.gz") +
-                               "\": it would unpack to more than 256 MiB, far more than any save of the game, so "
-                               "it is damaged or is no save at all. The save stays in \"" +
-                               InFolder("temp.gz") + "\".");
-        // Refused before the scan: it never looks for "temp.gm".
+    if (GetParam().message != nullptr) {
+        EXPECT_EQ(ProcessingError<CaptureError>(), GetParam().message(kFolder));
+        // Told before the scan: it never looks for "temp.gm".
         EXPECT_THAT(window.log, ::testing::Not(::testing::Contains("open: " + InFolder("temp.gm"))));
     } else {
         const std::string message = ProcessingError<FileOpenError>();
@@ -208,12 +207,58 @@ TEST_P(CompanionExitStatusTest, TellsASaveRefusedForItsSize) {
     EXPECT_EQ(system.ContentOf(InFolder("temp.gz")), save);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, CompanionExitStatusTest,
-                         ::testing::Values(ExitStatusCase{"Refused", 3, true, true},
-                                           ExitStatusCase{"Failed", 1, true, false},
-                                           ExitStatusCase{"Crashed", 0xC0000005u, true, false},
-                                           ExitStatusCase{"RefusedButUntold", 3, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+std::string CannotUnpack(const std::string& folder, const std::string& why) {
+    return "Cannot unpack the save \"" + folder + "temp.gz\": " + why + ". The save stays in \"" + folder +
+           "temp.gz\".";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, CompanionExitStatusTest,
+    ::testing::Values(
+        ExitStatusCase{"Refused", 3, true,
+                       [](const std::string& f) {
+                           return CannotUnpack(f, "it would unpack to more than 256 MiB, far more than any save of the "
+                                                  "game, so it is damaged or is no save at all");
+                       }},
+        ExitStatusCase{"DataDamaged", 1, true,
+                       [](const std::string& f) {
+                           return CannotUnpack(f, "its data is damaged or cut short (gzip.exe ended with status 1)");
+                       }},
+        ExitStatusCase{"CannotRead", 4, true,
+                       [](const std::string& f) {
+                           return CannotUnpack(f, "it cannot be read (gzip.exe ended with status 4)");
+                       }},
+        ExitStatusCase{"DiskFull", 5, true,
+                       [](const std::string& f) {
+                           return CannotUnpack(f, "the unpacked data cannot be written to \"" + f +
+                                                      "temp.gzp\" (gzip.exe ended with status 5); the disk may be full");
+                       }},
+        ExitStatusCase{"CompanionMissing", 10, true,
+                       [](const std::string& f) {
+                           return CannotUnpack(f, "the gzip companion \"" + f +
+                                                      "gzip.exe\" is missing; a security program may have removed it");
+                       }},
+        ExitStatusCase{"ScratchHeld", 11, true,
+                       [](const std::string& f) {
+                           return CannotUnpack(f, "the work file \"" + f +
+                                                      "temp.gzp\" cannot be made (another program holds it, or the "
+                                                      "folder is read-only or the disk full)");
+                       }},
+        ExitStatusCase{"UnpackedHeld", 12, true,
+                       [](const std::string& f) {
+                           return CannotUnpack(f, "the unpacked data in \"" + f + "temp.gzp\" cannot be renamed to \"" +
+                                                      f + "temp.gm\" (another program held it for 5 seconds)");
+                       }},
+        ExitStatusCase{"Crashed", 0xC0000005u, true,
+                       [](const std::string& f) {
+                           return CannotUnpack(f, "the unpack script \"" + f + "unpack.bat\" ended with status 0xC0000005");
+                       }},
+        ExitStatusCase{"CommandNotFound", 9009, true,
+                       [](const std::string& f) {
+                           return CannotUnpack(f, "the unpack script \"" + f + "unpack.bat\" ended with status 9009");
+                       }},
+        ExitStatusCase{"RefusedButUntold", 3, false, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace morvasket::testing

@@ -179,7 +179,11 @@ const ProgramCase kCases[] = {
     {"WrongIsize", {"-dcf", "@wrongsize"}, "", 1, "text", "wrong length"},
     {"CorruptDeflateData", {"-dcf", "@corrupt"}, "", 1, "", "invalid compressed data"},
     {"BrokenFileAmongGoodOnes", {"-dc", "@packed", "@corrupt", "@packed"}, "", 1, "text2", "invalid compressed data"},
-    {"MissingFile", {"-dc", "@no such file.gz"}, "", 1, "", "no such file.gz: No such file or directory"},
+    // The companion's own statuses: an input it cannot read; output that
+    // cannot take the data is in GzipProgramWrite below.
+    {"MissingFile", {"-dc", "@no such file.gz"}, "", 4, "", "no such file.gz: No such file or directory"},
+    {"FolderForAFile", {"-dc", "@."}, "", 4, "", "read error: Is a directory"},
+    {"MissingFileAfterABrokenOne", {"-dc", "@corrupt", "@no such file.gz"}, "", 4, "", "invalid compressed data"},
     {"TrailingGarbageIsAWarning", {"-dc", "@garbage"}, "", 2, "text", "trailing garbage ignored"},
     // The command line.
     {"UnknownOption", {"-dcx", "@packed"}, "", 1, "", "invalid option -- 'x'\nUsage:"},
@@ -191,6 +195,23 @@ const ProgramCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GzipProgram, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A full disk: standard output that takes nothing ends the run with the
+// status of its own, which the script passes on to the program.
+TEST(GzipProgramWrite, OutputThatCannotTakeTheDataEndsWithStatusFive) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    TempFolder folder;
+    const fs::path save = testing::RealSavesFolder() / testing::ListedRealSaves().front().file;
+    const std::string command = Quoted(kProgram) + " -dcf " + Quoted(save.string()) + " >/dev/full 2>" +
+                                Quoted((folder.Path() / "run.err").string());
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kWriteErrorExitStatus);
+    const Bytes err = testing::ReadBytes(folder.Path() / "run.err");
+    EXPECT_NE(std::string(err.begin(), err.end()).find("write error: No space left on device"), std::string::npos);
+}
 
 TEST(GzipProgramHelp, PrintsTheUsageOnStandardOutput) {
     TempFolder folder;

@@ -1,9 +1,15 @@
 // The watcher's unpack of "temp.gz" into "temp.gm" in its own process: the
-// bytes the companions' script would give, the scratch file's part, and
-// failures that leave no "temp.gm" and the save untouched in "temp.gz".
+// bytes the companions' script would give, the scratch file's part, the
+// permissions of what it makes, a "temp.gz" that is a link, and failures that
+// leave no "temp.gm", the save untouched in "temp.gz", and say why.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -13,6 +19,7 @@
 #include "gzip/Gunzip.h"
 #include "platform/Errors.h"
 #include "platform/posix/InProcessUnpacker.h"
+#include "support/ErrorMessageOf.h"
 
 namespace morvasket::posix {
 namespace {
@@ -45,8 +52,13 @@ protected:
         return names;
     }
 
-    std::vector<std::string> reports;
-    InProcessUnpacker unpacker{[this](const std::string& message) { reports.push_back(message); }};
+    // The message the unpack fails with, as CaptureError; "" when it does not fail.
+    std::string FailureOfUnpack() {
+        return morvasket::testing::ErrorMessageOf<CaptureError>([&] { unpacker.Unpack(SaveFolder()); });
+    }
+    std::string StaysIn() const { return " The save stays in \"" + In("temp.gz").string() + "\"."; }
+
+    InProcessUnpacker unpacker;
 
 private:
     fs::path folder_;
@@ -65,7 +77,6 @@ TEST_F(InProcessUnpackerTest, UnpacksEveryRealSaveAsTheScriptWould) {
         EXPECT_EQ(Names(), (std::vector<std::string>{"temp.gm", "temp.gz"}));
         fs::remove(In("temp.gm"));
     }
-    EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(InProcessUnpackerTest, DataThatIsNotGzipIsCopiedThrough) {
@@ -73,7 +84,6 @@ TEST_F(InProcessUnpackerTest, DataThatIsNotGzipIsCopiedThrough) {
     WriteBytes(In("temp.gz"), plain);
     unpacker.Unpack(SaveFolder());
     EXPECT_EQ(ReadBytes(In("temp.gm")), plain);
-    EXPECT_TRUE(reports.empty());
 }
 
 // As the companion does with -f: bytes after the last member are copied too.
@@ -86,7 +96,6 @@ TEST_F(InProcessUnpackerTest, BytesAfterTheGzipDataAreCopiedThroughAsTheCompanio
     Bytes expected = gzip::GunzipBuffer(packed);
     expected.push_back('x');
     EXPECT_EQ(ReadBytes(In("temp.gm")), expected);
-    EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(InProcessUnpackerTest, AStaleScratchFileIsReplaced) {
@@ -127,16 +136,110 @@ TEST_F(InProcessUnpackerTest, AFailedUnpackLeavesNoUnpackedFileAndTheSaveAsItWas
          "invalid compressed data"},
     };
     for (const auto& input : inputs) {
-        reports.clear();
         const Bytes spoilt = input.spoil(packed);
         WriteBytes(In("temp.gz"), spoilt);
-        unpacker.Unpack(SaveFolder());
+        const std::string message = FailureOfUnpack();
         EXPECT_EQ(Names(), std::vector<std::string>{"temp.gz"}) << input.what;
         EXPECT_EQ(ReadBytes(In("temp.gz")), spoilt) << input.what;
-        ASSERT_EQ(reports.size(), 1u) << input.what;
-        EXPECT_EQ(reports[0].rfind("Cannot unpack \"" + In("temp.gz").string() + "\": ", 0), 0u) << reports[0];
-        EXPECT_NE(reports[0].find(input.cause), std::string::npos) << reports[0];
+        const std::string start =
+            "Cannot unpack the save \"" + In("temp.gz").string() + "\": its data is damaged or cut short (";
+        EXPECT_EQ(message.rfind(start, 0), 0u) << message;
+        EXPECT_NE(message.find(input.cause), std::string::npos) << message;
+        EXPECT_TRUE(message.ends_with(")." + StaysIn())) << message;
     }
+}
+
+// The work files cannot be made or renamed: a folder stands where the scratch
+// file or "temp.gm" would go. The cause is named, and the save stays.
+TEST_F(InProcessUnpackerTest, AWorkFileThatCannotBeMadeOrRenamedIsNamedWithItsCause) {
+    const Bytes packed = ReadBytes(gzip::testing::RealSavesFolder() / "codingdawn_roe.CGM");
+    const struct {
+        const char* folderInTheWay;
+        std::string message;
+    } cases[] = {
+        {"temp.gzp", "Cannot unpack the save \"" + In("temp.gz").string() + "\": the work file \"" +
+                         In("temp.gzp").string() + "\" cannot be made (Is a directory)." + StaysIn()},
+        {"temp.gm", "Cannot unpack the save \"" + In("temp.gz").string() + "\": the unpacked data in \"" +
+                        In("temp.gzp").string() + "\" cannot be renamed to \"" + In("temp.gm").string() +
+                        "\" (Is a directory)." + StaysIn()},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(In("temp.gz"), packed);
+        fs::create_directory(In(c.folderInTheWay));
+        fs::create_directory(In(c.folderInTheWay) / "inside");
+        EXPECT_EQ(FailureOfUnpack(), c.message);
+        std::vector<std::string> left{c.folderInTheWay, "temp.gz"};
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(Names(), left) << "no scratch file is left";
+        EXPECT_EQ(ReadBytes(In("temp.gz")), packed);
+        fs::remove_all(In(c.folderInTheWay));
+    }
+}
+
+// A disk that takes no more: here a file size limit, which the kernel
+// enforces as it does a full disk, in a child process of its own.
+TEST_F(InProcessUnpackerTest, UnpackedDataThatCannotBeWrittenIsNamedAndTheScratchFileGoes) {
+    const Bytes packed = ReadBytes(gzip::testing::RealSavesFolder() / "codingdawn_roe.CGM");
+    WriteBytes(In("temp.gz"), packed);
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipe[0]);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string message = FailureOfUnpack();
+        ssize_t ignored = ::write(pipe[1], message.data(), message.size());
+        (void)ignored;
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::string message;
+    char buffer[1024];
+    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
+        message.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(message, "Cannot unpack the save \"" + In("temp.gz").string() +
+                           "\": the unpacked data cannot be written to \"" + In("temp.gzp").string() +
+                           "\" (File too large); the disk may be full." + StaysIn());
+    EXPECT_EQ(Names(), std::vector<std::string>{"temp.gz"});
+    EXPECT_EQ(ReadBytes(In("temp.gz")), packed);
+}
+
+// "temp.gm" may become the stored save: it is as private as the save was.
+TEST_F(InProcessUnpackerTest, TheUnpackedSaveHasTheSavesOwnPermissions) {
+    const Bytes packed = ReadBytes(gzip::testing::RealSavesFolder() / "codingdawn_roe.CGM");
+    const mode_t previous = ::umask(022);
+    for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0644}, mode_t{0400}}) {
+        WriteBytes(In("temp.gz"), packed);
+        ASSERT_EQ(::chmod(In("temp.gz").c_str(), mode), 0);
+        unpacker.Unpack(SaveFolder());
+        struct stat made {};
+        ASSERT_EQ(::stat(In("temp.gm").c_str(), &made), 0);
+        EXPECT_EQ(made.st_mode & 07777, mode) << std::oct << mode;
+        fs::remove(In("temp.gm"));
+        fs::remove(In("temp.gz"));
+    }
+    ::umask(previous);
+}
+
+// A link in the place of "temp.gz" is not followed: the file it points to,
+// a private one of the user's, is not copied into the save's folder.
+TEST_F(InProcessUnpackerTest, ATempGzThatIsALinkIsNotFollowed) {
+    const fs::path secret = fs::path(SaveFolder()).parent_path().string() + ".secret";
+    WriteBytes(secret, gzip::testing::BytesOf("the user's private data"));
+    ::chmod(secret.c_str(), 0600);
+    fs::create_symlink(secret, In("temp.gz"));
+    const std::string message =
+        morvasket::testing::ErrorMessageOf<FileOpenError>([&] { unpacker.Unpack(SaveFolder()); });
+    EXPECT_EQ(message, "Cannot open file \"" + In("temp.gz").string() + "\". Too many levels of symbolic links");
+    EXPECT_EQ(Names(), std::vector<std::string>{"temp.gz"});
+    fs::remove(secret);
 }
 
 // Past the gzip companion's bound the capture itself fails, with the message
@@ -155,14 +258,14 @@ TEST_F(InProcessUnpackerTest, ASaveThatWouldUnpackPastTheBoundIsTheCapturesError
     }
     EXPECT_EQ(Names(), std::vector<std::string>{"temp.gz"});
     EXPECT_EQ(ReadBytes(In("temp.gz")), zeros);
-    EXPECT_TRUE(reports.empty());
 }
 
-TEST_F(InProcessUnpackerTest, AMissingPackedFileIsReportedAndMakesNothing) {
-    unpacker.Unpack(SaveFolder());
+// Without "temp.gz" no message could say where the save is: the open's own error.
+TEST_F(InProcessUnpackerTest, AMissingPackedFileIsItsOpenErrorAndMakesNothing) {
+    const std::string message =
+        morvasket::testing::ErrorMessageOf<FileOpenError>([&] { unpacker.Unpack(SaveFolder()); });
+    EXPECT_EQ(message, "Cannot open file \"" + In("temp.gz").string() + "\". No such file or directory");
     EXPECT_TRUE(Names().empty());
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], "Cannot open \"" + In("temp.gz").string() + "\": No such file or directory");
 }
 
 }  // namespace

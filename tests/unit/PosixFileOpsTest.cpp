@@ -1,8 +1,10 @@
 // The Linux file operations of the capture on real files in a temporary
 // folder: the rename that never replaces, by each of its methods; the
-// replacing rename; the existence test; the exclusive open.
+// replacing rename; the existence test; the exclusive open; symbolic links,
+// told and never followed; the name's limit of a folder.
 #include <gtest/gtest.h>
 
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,6 +151,47 @@ TEST(PosixSystemOps, RemoveReportsAMissingFile) {
     const FileOpResult again = system.RemoveFile(folder / "temp.gm");
     EXPECT_EQ(again.outcome, FileOpResult::Outcome::Failed);
     EXPECT_EQ(again.systemText, "No such file or directory");
+}
+
+// The private file a link in a work file's place points to is neither read
+// nor written through: the open and the flush refuse the link.
+TEST(PosixSystemOps, SymbolicLinksAreToldAndNeverFollowed) {
+    TempFolder folder;
+    TempFolder elsewhere;
+    PosixSystemOps system;
+    PosixFileOpener opener;
+    Put(elsewhere / "secret", "private");
+    ::chmod((elsewhere / "secret").c_str(), 0600);
+    fs::create_symlink(elsewhere / "secret", folder / "temp.gm");
+    fs::create_symlink(elsewhere / "missing", folder / "dangling.GM1");
+    fs::create_directory_symlink(elsewhere.Path(), folder / "folder.GM1");
+    Put(folder / "AUTOSAVE.GM1", "save");
+
+    EXPECT_TRUE(system.IsSymbolicLink(folder / "temp.gm"));
+    EXPECT_TRUE(system.IsSymbolicLink(folder / "dangling.GM1"));
+    EXPECT_TRUE(system.IsSymbolicLink(folder / "folder.GM1"));
+    EXPECT_FALSE(system.IsSymbolicLink(folder / "AUTOSAVE.GM1"));
+    EXPECT_FALSE(system.IsSymbolicLink(folder / "missing.GM1"));
+    EXPECT_FALSE(system.IsSymbolicLink(""));
+
+    EXPECT_EQ(morvasket::testing::ErrorMessageOf<FileOpenError>([&] { opener.OpenExclusive(folder / "temp.gm"); }),
+              "Cannot open file \"" + folder / "temp.gm" + "\". Too many levels of symbolic links");
+    const FileOpResult flush = system.FlushFile(folder / "temp.gm");
+    EXPECT_EQ(flush.outcome, FileOpResult::Outcome::Failed);
+    EXPECT_EQ(flush.systemText, "Too many levels of symbolic links");
+    EXPECT_EQ(Content(elsewhere / "secret"), "private");
+}
+
+// The folder's own file system is asked; Linux's NAME_MAX bounds it. (That a
+// smaller limit, eCryptfs's 143, binds the prefix is CaptureStartChecksTest's.)
+TEST(PosixSystemOps, TheLongestNameIsTheFoldersFileSystems) {
+    TempFolder folder;
+    PosixSystemOps system;
+    const long own = ::pathconf(folder.Path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(own, 0);
+    EXPECT_EQ(system.LongestFileName(folder.Path().string() + "/"), static_cast<std::size_t>(std::min<long>(own, NAME_MAX)));
+    EXPECT_EQ(system.LongestFileName(folder / "missing/"), static_cast<std::size_t>(NAME_MAX))
+        << "a folder that cannot be asked gives Linux's own limit";
 }
 
 TEST(PosixFileOpener, ReadsTheWholeFileAtAnyOffset) {

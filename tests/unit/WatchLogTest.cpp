@@ -1,6 +1,7 @@
 // The watcher's log: where it goes by default, its lines, the folder made for
 // it, its bounded size with one older file kept, a log moved by another
-// watcher, and a log that cannot be used, said once and never fatal.
+// watcher, and a log that cannot be used, said once, never fatal, and tried
+// again at the next line.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -164,13 +165,13 @@ TEST_F(LogFolder, ALogThatCannotBeUsedIsSaidOnceAndWritesGoNowhere) {
     } cases[] = {
         {(folder_ / "missing" / "watch.log").string(), false,
          "morvasket-watch: cannot open the log \"" + (folder_ / "missing" / "watch.log").string() +
-             "\": No such file or directory; capture goes on without it\n"},
+             "\": No such file or directory; capture goes on, and the next line tries the log again\n"},
         {(folder_ / "a folder").string(), false,
          "morvasket-watch: cannot open the log \"" + (folder_ / "a folder").string() +
-             "\": Is a directory; capture goes on without it\n"},
+             "\": Is a directory; capture goes on, and the next line tries the log again\n"},
         {(folder_ / "plain" / "morvasket" / "watch.log").string(), true,
          "morvasket-watch: cannot make the folder \"" + (folder_ / "plain" / "morvasket").string() +
-             "\" of the log: Not a directory; capture goes on without it\n"},
+             "\" of the log: Not a directory; capture goes on, and the next line tries the log again\n"},
         {"", true, "morvasket-watch: no log is kept: neither XDG_STATE_HOME nor a home folder is known\n"},
     };
     for (const auto& c : cases) {
@@ -183,6 +184,33 @@ TEST_F(LogFolder, ALogThatCannotBeUsedIsSaidOnceAndWritesGoNowhere) {
     }
 }
 
+// The folder comes back: the next line goes into the log. A failure after
+// that is a new one, and said again.
+TEST_F(LogFolder, AfterAFailureTheNextLineTriesTheLogAgain) {
+    const fs::path folder = folder_ / "later";
+    const fs::path path = folder / "watch.log";
+    WatchLog log(path.string(), false, err_);
+    log.Write("lost while the folder is missing");
+    log.Write("lost too");
+    const std::string missing = "morvasket-watch: cannot open the log \"" + path.string() +
+                                "\": No such file or directory; capture goes on, and the next line tries the log "
+                                "again\n";
+    EXPECT_EQ(Err(), missing);
+
+    fs::create_directory(folder);
+    log.Write("kept once the folder is back");
+    log.Write("kept as well");
+    EXPECT_EQ(Texts(path), (std::vector<std::string>{"kept once the folder is back", "kept as well"}));
+    EXPECT_EQ(Err(), missing) << "nothing more to say while it works";
+
+    fs::remove_all(folder);
+    log.Write("lost again");
+    EXPECT_EQ(Err(), missing + missing);
+    fs::create_directory(folder);
+    log.Write("kept again");
+    EXPECT_EQ(Texts(path), std::vector<std::string>{"kept again"});
+}
+
 TEST_F(LogFolder, AFullDiskIsSaidOnce) {
     if (!fs::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full here";
@@ -191,7 +219,7 @@ TEST_F(LogFolder, AFullDiskIsSaidOnce) {
     log.Write("first");
     log.Write("second");
     EXPECT_EQ(Err(), "morvasket-watch: cannot write to the log \"/dev/full\": No space left on device; "
-                     "capture goes on without it\n");
+                     "capture goes on, and the next line tries the log again\n");
 }
 
 }  // namespace

@@ -93,9 +93,9 @@ TEST_F(WatchCapture, TheDefaultPrefixIsTheSaveFilesOwnName) {
     EXPECT_EQ(Names(saves.Path()), std::vector<std::string>{"AUTOSAVE 325 [1].GM1"});
 }
 
-// The save cannot be unpacked: the watcher says why, ends with the window's
-// error text and status 1, and the save stays in "temp.gz". Started again, it
-// sets that save aside before it stores the next one.
+// The save cannot be unpacked: the watcher says why and where the save stays,
+// ends with status 1, and the save stays in "temp.gz". Started again, it sets
+// that save aside before it stores the next one, and says so in its log too.
 TEST_F(WatchCapture, ASaveThatCannotBeUnpackedIsKeptAndSetAsideByTheNextRun) {
     const std::string whole = ReadFile(RealSave("codingdawn_roe.CGM"));
     const std::string truncated = whole.substr(0, whole.size() / 2);
@@ -104,9 +104,10 @@ TEST_F(WatchCapture, ASaveThatCannotBeUnpackedIsKeptAndSetAsideByTheNextRun) {
         WatchProcess watcher({kTestPeriod, "--prefix", "Game", Source().string()}, logs.Path());
         ASSERT_EQ(watcher.WaitForExit(), 1) << watcher.Err();
         const std::string folder = saves.Path().string() + "/";
-        EXPECT_EQ(watcher.Err(), "morvasket-watch: Cannot unpack \"" + folder + "temp.gz\": unexpected end of file\n"
-                                 "morvasket-watch: Cannot open file \"" + folder + "temp.gm\". No such file or directory.\n"
-                                 "morvasket-watch: capture ended: a save was not stored (see above)\n");
+        EXPECT_EQ(watcher.Err(), "morvasket-watch: Cannot unpack the save \"" + folder +
+                                     "temp.gz\": its data is damaged or cut short (unexpected end of file). The save "
+                                     "stays in \"" + folder + "temp.gz\".\n"
+                                     "morvasket-watch: capture ended: a save was not stored (see above)\n");
         EXPECT_EQ(watcher.Out(), "");
         EXPECT_EQ(Contents(saves.Path()), (std::map<std::string, std::string>{{"temp.gz", truncated}}));
     }
@@ -118,6 +119,11 @@ TEST_F(WatchCapture, ASaveThatCannotBeUnpackedIsKeptAndSetAsideByTheNextRun) {
     Stop(watcher);
     EXPECT_EQ(Contents(saves.Path()), (std::map<std::string, std::string>{
                                           {"Game 325 [1].GM1", next}, {"Morvasket unstored save 1.GM1", truncated}}));
+    const std::string folder = saves.Path().string() + "/";
+    const std::string setAside = "the unstored save \"" + folder + "temp.gz\" that an earlier capture left is kept as \"" +
+                                 folder + "Morvasket unstored save 1.GM1\"\n";
+    EXPECT_EQ(watcher.Err(), "morvasket-watch: " + setAside + "morvasket-watch: capture ended: stopped by SIGTERM\n");
+    EXPECT_NE(ReadFile(logs / "state/morvasket/watch.log").find("] " + setAside), std::string::npos);
 }
 
 // What Morvasket for Windows leaves in a folder when it is stopped in the

@@ -1,10 +1,12 @@
 // Saves the game is still writing, and one watcher per folder: a save written
 // in pieces, one left empty a while, one rewritten in place while a capture
 // runs, each stored whole and once; a second watcher of the folder refused,
-// and as a launch wrapper still starting the game.
+// and as a launch wrapper still starting the game. A save file that is a
+// symbolic link to a private file: never followed, and said.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -14,38 +16,10 @@
 namespace morvasket::watchtest {
 namespace {
 
-// Writes like a program: opens with truncation, leaves the file empty for
-// `emptyFor`, then writes `data` in `pieces` with `pause` between them, and
-// closes. Pauses longer than the capture period leave the file unchanged for
-// a whole period while it is still open.
-void WriteLikeTheGame(const fs::path& path, const std::string& data, int pieces, std::chrono::milliseconds pause,
-                      std::chrono::milliseconds emptyFor = 0ms) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0) << path;
-    std::this_thread::sleep_for(emptyFor);
-    const std::size_t piece = data.size() / static_cast<std::size_t>(pieces) + 1;
-    for (std::size_t at = 0; at < data.size(); at += piece) {
-        if (at > 0) {
-            std::this_thread::sleep_for(pause);
-        }
-        const std::string part = data.substr(at, piece);
-        ASSERT_EQ(::write(fd, part.data(), part.size()), static_cast<ssize_t>(part.size()));
-    }
-    ::close(fd);
-}
-
 std::string UsageLines() {
     return "Usage: morvasket-watch [OPTION]... SAVE_FILE [-- GAME_COMMAND [ARG]...]\n"
            "       morvasket-watch --find [FOLDER]...\n"
            "Try 'morvasket-watch --help' for more information.\n";
-}
-
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
 }
 
 class WatchFileSafety : public ::testing::Test {
@@ -166,6 +140,75 @@ TEST_F(WatchFileSafety, AWrapperWithABadCommandLineStillStartsTheGame) {
                                      "morvasket-watch: capture ended: the game ended with status 3\n");
     }
     EXPECT_TRUE(Names(saves.Path()).empty());
+}
+
+// The private file a symbolic link in the save's place points to. It holds
+// a real save, so that a capture that followed the link would store it.
+class WatchLinkedSave : public WatchFileSafety {
+protected:
+    WatchLinkedSave() {
+        WriteFile(secret, ReadFile(RealSave("podolinskye_782.GM1")));
+        ::chmod(secret.c_str(), 0600);
+    }
+
+    // No file of the save's folder holds the private file's bytes, packed or
+    // unpacked, and the link is all there is.
+    void ExpectNothingCopied() {
+        EXPECT_EQ(Names(saves.Path()), std::vector<std::string>{"AUTOSAVE.GM1"});
+        EXPECT_TRUE(fs::is_symlink(Source()));
+        EXPECT_EQ(fs::read_symlink(Source()), secret);
+    }
+
+    TempFolder home;
+    fs::path secret = home / "secret";
+};
+
+TEST_F(WatchLinkedSave, ALinkedSaveFileIsRefusedAtStartAndTheGameRunsWithoutCapture) {
+    fs::create_symlink(secret, Source());
+    const std::string refusal = "morvasket-watch: Cannot start capture: the save file \"" + Source().string() +
+                                "\" is a symbolic link. Morvasket takes only the file itself, never the one a link "
+                                "points to, which could be any file of yours. Choose the save file itself, or put the "
+                                "save file in the link's place, then start the capture again.\n";
+    {
+        WatchProcess watcher({kTestPeriod, "--unpack", "--prefix", "Game", Source().string()}, logs.Path());
+        ASSERT_EQ(watcher.WaitForExit(), 2) << watcher.Err();
+        EXPECT_EQ(watcher.Err(), refusal + "morvasket-watch: capture ended: capture could not start\n");
+    }
+    ExpectNothingCopied();
+
+    const fs::path started = logs / "game-started";
+    WatchProcess wrapper({kTestPeriod, "--unpack", "--prefix", "Game", Source().string(), "--", "touch",
+                          started.string()},
+                         logs.Path());
+    ASSERT_EQ(wrapper.WaitForExit(), 0) << wrapper.Err();
+    EXPECT_EQ(wrapper.Err(), refusal + "morvasket-watch: starting the game without capture\n"
+                                       "morvasket-watch: capture ended: the game ended with status 0\n");
+    EXPECT_TRUE(fs::exists(started));
+    ExpectNothingCopied();
+}
+
+// Made a link after Start: the capture does not follow it, and does not
+// fall silent either: it says so and stops.
+TEST_F(WatchLinkedSave, ASaveFileThatBecomesALinkIsSaidAndNotFollowed) {
+    for (const bool unpack : {false, true}) {
+        SCOPED_TRACE(unpack ? "--unpack" : "packed");
+        fs::remove(Source());
+        std::vector<std::string> args{kTestPeriod, "--verbose", "--prefix", "Game", Source().string()};
+        if (unpack) {
+            args.insert(args.begin(), "--unpack");
+        }
+        WatchProcess watcher(args, logs.Path());
+        ASSERT_TRUE(watcher.WaitForErr("watching")) << watcher.Err();
+        fs::create_symlink(secret, Source());
+        ASSERT_EQ(watcher.WaitForExit(), 1) << watcher.Err();
+        EXPECT_NE(watcher.Err().find("morvasket-watch: The source file \"" + Source().string() +
+                                     "\" has become a symbolic link and is left untouched: the capture never takes the "
+                                     "file a link points to. Put the save file itself in the link's place, then start "
+                                     "the capture again.\n"),
+                  std::string::npos)
+            << watcher.Err();
+        ExpectNothingCopied();
+    }
 }
 
 }  // namespace

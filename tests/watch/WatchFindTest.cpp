@@ -1,5 +1,6 @@
 // --find on a temporary home that holds a Wine prefix and two Steam
-// libraries, and on folders given by name.
+// libraries, Flatpak Steam, and folders whose names hold control characters,
+// and on folders given by name.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -144,40 +145,144 @@ TEST_F(WatchFind, FindsTheOtherPlacesOfSteamLutrisAndHeroic) {
                                 "   4 min ago  " + chosen.string() + "\n" + LaunchLine(chosen));
 }
 
-// The line --find prints, pasted into a launcher that runs it through
-// /bin/sh with %command% replaced by the game's command, starts the wrapper
-// on that very file, whatever the folder names hold.
-TEST_F(WatchFind, ThePrintedLaunchLineRunThroughTheShellWrapsTheGameOnThatFile) {
-    const std::string awkward = "it's \"A&B\" $HOME `x` ;|*";
-    const fs::path save = home / ".wine/drive_c/Games" / awkward / "Games/AUTOSAVE.GM1";
-    PutSave(save, 5);
-    WatchProcess finder({"--find"}, logs.Path(), Environment());
-    ASSERT_EQ(finder.WaitForExit(), 0) << finder.Err();
-    const std::string out = finder.Out();
-    const auto start = out.find('\n') + 1;
-    std::string line = out.substr(start, out.find('\n', start) - start);
-    ASSERT_TRUE(line.ends_with(" -- %command%")) << out;
-    fs::remove(save);
-
-    // The game's stand-in writes a real save over the autosave, waits until
-    // it is stored, and ends with its own status. Its paths come from the
-    // environment, so that only the printed line is shell text of odd names.
+// Runs `line`, a launch line --find printed, as Steam runs launch options
+// (through /bin/sh, %command% replaced by the game's command) with a
+// stand-in for the game that writes a real save over `save`, waits until it
+// is stored and ends with status 7; true when the wrapper stored it.
+void ExpectTheLineWrapsTheGameOn(std::string line, const fs::path& save, const fs::path& logFolder,
+                                 std::map<std::string, std::string> environment) {
+    ASSERT_TRUE(line.ends_with(" -- %command%")) << line;
+    // Its paths come from the environment, so that only the printed line is
+    // shell text of odd names.
     line.replace(line.find("%command%"), 9,
                  "/bin/sh -c 'cp \"$STANDIN_SAVE\" \"$STANDIN_TARGET\"; i=0; "
                  "while [ ! -e \"$STANDIN_STORED\" ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i+1)); done; exit 7'");
     // The test's short period instead of five seconds.
     line.replace(line.find(" --prefix "), 10, " " + std::string(kTestPeriod) + " --prefix ");
     const fs::path stored = save.parent_path() / "Game 325 [1].GM1";
-    auto environment = Environment();
     environment["STANDIN_SAVE"] = RealSave("podolinskye_782.GM1").string();
     environment["STANDIN_TARGET"] = save.string();
     environment["STANDIN_STORED"] = stored.string();
-    // Run as Steam runs launch options; the program's own path, which the
-    // launcher puts after it, is only the shell's $0 here.
-    WatchProcess shell({}, logs.Path(), environment, {"/bin/sh", "-c", line});
+    // The program's own path, which the launcher puts after it, is only the shell's $0 here.
+    WatchProcess shell({}, logFolder, environment, {"/bin/sh", "-c", line});
     EXPECT_EQ(shell.WaitForExit(), 7) << shell.Err();
     EXPECT_EQ(ReadFile(stored), ReadFile(RealSave("podolinskye_782.GM1")));
     EXPECT_NE(shell.Out().find("  Game 325 [1].GM1\n"), std::string::npos) << shell.Out();
+}
+
+// True when a terminal shows `text` as it is: no control character but the
+// line ends, no byte of a C1 control (U+0080 to U+009F).
+bool HoldsNoControlCharacter(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\n') || c == 0x7F ||
+            (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The line --find prints, pasted into a launcher that runs it through
+// /bin/sh with %command% replaced by the game's command, starts the wrapper
+// on that very file, whatever the folder names hold: characters the shell
+// reads, and control characters, which are shown escaped and which the line
+// spells with printf, so that the line holds only printable ones.
+TEST_F(WatchFind, ThePrintedLaunchLineRunThroughTheShellWrapsTheGameOnThatFile) {
+    const struct {
+        std::string folder;
+        std::string shown;
+    } cases[] = {
+        {"it's \"A&B\" $HOME `x` ;|*", "it's \"A&B\" $HOME `x` ;|*"},
+        {"tab\there \x1B[31mred\x1B[0m del\x7F csi\xC2\x9B" "2J",
+         "tab\\there \\033[31mred\\033[0m del\\177 csi\\302\\2332J"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const fs::path save = home / ".wine/drive_c/Games" / c.folder / "Games/AUTOSAVE.GM1";
+        PutSave(save, 5);
+        WatchProcess finder({"--find"}, logs.Path(), Environment());
+        ASSERT_EQ(finder.WaitForExit(), 0) << finder.Err();
+        const std::string out = finder.Out();
+        EXPECT_TRUE(HoldsNoControlCharacter(out)) << out;
+        const std::string shownPath = (home / ".wine/drive_c/Games").string() + "/" + c.shown + "/Games/AUTOSAVE.GM1";
+        EXPECT_EQ(out.rfind("   5 min ago  " + shownPath + "\n", 0), 0u) << out;
+        const auto start = out.find('\n') + 1;
+        ASSERT_EQ(out.substr(start, 14), std::string(14, ' ')) << out;
+        const std::string line = out.substr(start + 14, out.find('\n', start) - start - 14);
+        fs::remove(save);
+        ExpectTheLineWrapsTheGameOn(line, save, logs.Path(), Environment());
+        fs::remove_all(home / ".wine/drive_c/Games" / c.folder);
+    }
+}
+
+// A line break cannot be written in launch options: --find says so instead.
+TEST_F(WatchFind, APathWithALineBreakGetsNoLaunchLineAndIsSaidWhy) {
+    const fs::path save = home / ".wine/drive_c/Games/new\nline/Games/AUTOSAVE.GM1";
+    PutSave(save, 5);
+    WatchProcess finder({"--find"}, logs.Path(), Environment());
+    ASSERT_EQ(finder.WaitForExit(), 0) << finder.Err();
+    EXPECT_EQ(finder.Out(), "   5 min ago  " + (home / ".wine/drive_c/Games").string() +
+                                "/new\\nline/Games/AUTOSAVE.GM1\n" + std::string(14, ' ') +
+                                "no launch line: the path holds a line break, which launch options cannot hold; rename "
+                                "the folder\n");
+}
+
+// Flatpak Steam runs launch options in its sandbox, which sees its own folder
+// (at the same path) and not the rest of the home: the line names the
+// program's copy there, after the command that makes it. A library that
+// Flatpak Steam's libraryfolders.vdf names is Flatpak Steam's too. Run from
+// the copy, --find has nothing to copy.
+TEST_F(WatchFind, ASaveOfFlatpakSteamGetsALineItsSandboxCanRun) {
+    TempFolder card;
+    const fs::path flatpak = home / ".var/app/com.valvesoftware.Steam";
+    const fs::path steam = flatpak / ".local/share/Steam";
+    fs::create_directories(steam / "steamapps");
+    WriteFile(steam / "steamapps/libraryfolders.vdf",
+              "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + steam.string() +
+                  "\"\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + card.Path().string() + "\"\n\t}\n}\n");
+    const fs::path inside = steam / "steamapps/common/Heroes 3 Complete/Games/AUTOSAVE.GM1";
+    const fs::path onCard = card / "steamapps/compatdata/297000/pfx/drive_c/HD/AUTOSAVE.GM1";
+    PutSave(inside, 1);
+    PutSave(onCard, 2);
+    const std::string program = fs::canonical(MORVASKET_WATCH_PROGRAM).string();
+    const std::string copy = (flatpak / ".local/bin/morvasket-watch").string();
+    const std::string indent(14, ' ');
+    const auto advice = [&](const fs::path& save) {
+        return indent + "Flatpak Steam runs launch options in its sandbox, which sees only its own folder. Copy the "
+                        "program there once (and again after each update):\n" +
+               indent + "install -D '" + program + "' '" + copy + "'\n" + indent + "'" + copy +
+               "' --prefix Game '" + save.string() + "' -- %command%\n";
+    };
+
+    WatchProcess finder({"--find"}, logs.Path(), Environment());
+    ASSERT_EQ(finder.WaitForExit(), 0) << finder.Err();
+    EXPECT_EQ(finder.Out(), "   1 min ago  " + inside.string() + "\n" + advice(inside) + "   2 min ago  " +
+                                onCard.string() + "\n" + advice(onCard));
+
+    // The player's two steps, as printed: the copy in a terminal, the line in Steam.
+    const std::string out = finder.Out();
+    const auto copyAt = out.find(indent + "install -D ") + indent.size();
+    const std::string install = out.substr(copyAt, out.find('\n', copyAt) - copyAt);
+    WatchProcess copying({}, logs.Path(), Environment(), {"/bin/sh", "-c", install});
+    ASSERT_EQ(copying.WaitForExit(), 0) << copying.Err();
+    ASSERT_EQ(ReadFile(copy), ReadFile(program));
+    EXPECT_EQ(::access(copy.c_str(), X_OK), 0) << "the copy can be run";
+    const auto lineAt = out.find(indent + "'" + copy + "'") + indent.size();
+    fs::remove(inside);
+    ExpectTheLineWrapsTheGameOn(out.substr(lineAt, out.find('\n', lineAt) - lineAt), inside, logs.Path(),
+                                Environment());
+
+    auto environment = Environment();
+    environment["COPY"] = copy;
+    WatchProcess fromTheCopy({}, logs.Path(), environment, {"/bin/sh", "-c", "exec \"$COPY\" --find"});
+    ASSERT_EQ(fromTheCopy.WaitForExit(), 0) << fromTheCopy.Err();
+    const std::string again = fromTheCopy.Out();
+    EXPECT_NE(again.find("  " + onCard.string() + "\n" + indent + "'" + copy + "' --prefix Game '" + onCard.string() +
+                         "' -- %command%\n"),
+              std::string::npos)
+        << again;
+    EXPECT_EQ(again.find("install -D"), std::string::npos) << again;
 }
 
 TEST_F(WatchFind, AFolderThatCannotBeReadIsNamedWithVerboseAndTheSearchGoesOn) {

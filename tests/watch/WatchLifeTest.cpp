@@ -141,8 +141,8 @@ TEST_F(WatchLife, TheLogKeepsStartsEndsStoredSavesAndErrors) {
         "] morvasket-watch " MORVASKET_VERSION " started: watching \"" + Source().string() +
             "\"; stored saves begin with \"Game \"\n",
         "] stored \"Game 325 [1].GM1\"\n",
-        "] Cannot unpack \"" + folder + "temp.gz\": unexpected end of file\n",
-        "] Cannot open file \"" + folder + "temp.gm\". No such file or directory.\n",
+        "] Cannot unpack the save \"" + folder + "temp.gz\": its data is damaged or cut short (unexpected end of "
+            "file). The save stays in \"" + folder + "temp.gz\".\n",
         "] capture ended: a save was not stored (see above)\n",
     };
     std::size_t at = 0;
@@ -202,6 +202,7 @@ TEST_F(WatchLife, ARefusedCommandLineIsLogged) {
 }
 
 // A log that cannot be opened is said once, and the capture goes on.
+// (That each later line tries it again is WatchLogTest's.)
 TEST_F(WatchLife, ALogThatCannotBeOpenedDoesNotStopCapture) {
     const fs::path log = logs / "missing" / "watch.log";
     PutWhole(Source(), ReadFile(RealSave("podolinskye_782.GM1")), logs.Path());
@@ -210,7 +211,8 @@ TEST_F(WatchLife, ALogThatCannotBeOpenedDoesNotStopCapture) {
     watcher.Signal(SIGTERM);
     ASSERT_EQ(watcher.WaitForExit(), 0);
     EXPECT_EQ(watcher.Err(), "morvasket-watch: cannot open the log \"" + log.string() +
-                                 "\": No such file or directory; capture goes on without it\n"
+                                 "\": No such file or directory; capture goes on, and the next line tries the "
+                                 "log again\n"
                                  "morvasket-watch: capture ended: stopped by SIGTERM\n");
 }
 
@@ -224,7 +226,9 @@ TEST_F(WatchLife, ASaveNotStoredShowsOneDesktopNoticeNeverWaitedFor) {
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(logs / "notices"); }, 5s));
     const std::string folder = saves.Path().string() + "/";
     EXPECT_EQ(ReadFile(logs / "notices"), "--app-name=morvasket-watch|--urgency=critical|--|Morvasket did not store "
-                                          "a save|Cannot open file \"" + folder + "temp.gm\". No such file or directory.|\n");
+                                          "a save|Cannot unpack the save \"" + folder +
+                                              "temp.gz\": its data is damaged or cut short (unexpected end of file). "
+                                              "The save stays in \"" + folder + "temp.gz\".|\n");
 }
 
 TEST_F(WatchLife, ALingeringNoticeIsNoProcessOfTheGame) {

@@ -102,6 +102,41 @@ inline std::vector<std::string> Names(const fs::path& folder) {
     return names;
 }
 
+// Writes like a program: opens with truncation, leaves the file empty for
+// `emptyFor`, then writes `data` in `pieces` with `pause` between them, and
+// closes. Pauses longer than the capture period leave the file unchanged for
+// a whole period while it is still open.
+inline void WriteLikeTheGame(const fs::path& path, const std::string& data, int pieces,
+                             std::chrono::milliseconds pause, std::chrono::milliseconds emptyFor = 0ms) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        throw std::runtime_error("cannot open " + path.string());
+    }
+    std::this_thread::sleep_for(emptyFor);
+    const std::size_t piece = data.size() / static_cast<std::size_t>(pieces) + 1;
+    for (std::size_t at = 0; at < data.size(); at += piece) {
+        if (at > 0) {
+            std::this_thread::sleep_for(pause);
+        }
+        const std::string part = data.substr(at, piece);
+        if (::write(fd, part.data(), part.size()) != static_cast<ssize_t>(part.size())) {
+            ::close(fd);
+            throw std::runtime_error("cannot write " + path.string());
+        }
+    }
+    if (::close(fd) != 0) {
+        throw std::runtime_error("cannot close " + path.string());
+    }
+}
+
+inline std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!condition()) {

@@ -1,6 +1,8 @@
 // The watcher and signals: SIGINT in the middle of a processing tick lets the
-// tick store its save first; SIGTERM while it only watches ends it at once;
-// SIGKILL at any moment, followed by a restart, loses no save.
+// tick store its save first, and one during a wait for a busy save lets the
+// wait end, with the save safe, and ends as stopped; SIGTERM while it only
+// watches ends it at once; SIGKILL at any moment, followed by a restart,
+// loses no save.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -32,6 +34,39 @@ TEST(WatchSignals, SigintDuringAProcessingTickStoresTheSaveThenEnds) {
     ASSERT_NE(noted, std::string::npos) << err;
     EXPECT_LT(err.find("unpacking..."), noted);
     EXPECT_GT(err.find("result saving..."), noted) << "the tick went on after the signal";
+}
+
+// SIGINT while the capture waits for a game that keeps the save open: the
+// wait runs to its bound, the message says where the save stays, and the
+// watcher ends as stopped, with status 0, not as a capture that failed.
+TEST(WatchSignals, SigintDuringABusyRetryEndsAsStoppedOnceTheSaveIsSafe) {
+    TempFolder saves;
+    TempFolder logs;
+    const fs::path source = saves / "AUTOSAVE.GM1";
+    const std::string packed = ReadFile(RealSave("podolinskye_782.GM1"));
+    PutWhole(source, packed, logs.Path());
+    // The game's stand-in holds the save open for writing and writes nothing.
+    const fs::path holding = logs / "holding";
+    WatchProcess game({}, logs.Path(), {},
+                      {"/bin/sh", "-c", "exec 3>>\"$1\"; : > \"$2\"; exec sleep 30", "game", source.string(),
+                       holding.string()});
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(holding); }, 5s));
+    std::this_thread::sleep_for(100ms);  // the exec of sleep, which keeps descriptor 3
+
+    WatchProcess watcher({kTestPeriod, "--verbose", "--prefix", "Game", source.string()}, logs.Path());
+    ASSERT_TRUE(watcher.WaitForErr("unpacking...")) << watcher.Err();
+    watcher.Signal(SIGINT);
+    ASSERT_EQ(watcher.WaitForExit(), 0) << watcher.Err();
+
+    const std::string err = watcher.Err();
+    EXPECT_NE(err.find("morvasket-watch: Cannot move the source file \"" + source.string() + "\" to \"" +
+                       (saves / "temp.gz").string() + "\". Process " + std::to_string(game.Pid()) +
+                       " (sleep) has it open for writing. The save stays in \"" + source.string() + "\".\n"),
+              std::string::npos)
+        << err;
+    EXPECT_TRUE(err.ends_with("morvasket-watch: capture ended: stopped by SIGINT\n")) << err;
+    EXPECT_EQ(Contents(saves.Path()), (std::map<std::string, std::string>{{"AUTOSAVE.GM1", packed}}));
+    game.Kill();
 }
 
 TEST(WatchSignals, SigtermWhileWatchingEndsAtOnceAndTouchesNothing) {

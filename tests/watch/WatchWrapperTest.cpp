@@ -65,9 +65,13 @@ TEST_F(WatchWrapper, AFailedCaptureIsReportedAndCaptureGoesOn) {
               (std::map<std::string, std::string>{{"Game 325 [1].GM1", ReadFile(RealSave("podolinskye_782.GM1"))},
                                                   {"Morvasket unstored save 1.GM1", truncated}}));
     const std::string folder = saves.Path().string() + "/";
-    EXPECT_EQ(watcher.Err(), "morvasket-watch: Cannot unpack \"" + folder + "temp.gz\": unexpected end of file\n"
-                             "morvasket-watch: Cannot open file \"" + folder + "temp.gm\". No such file or directory.\n"
-                             "morvasket-watch: capture ended: the game ended with status 0\n");
+    EXPECT_EQ(watcher.Err(), "morvasket-watch: Cannot unpack the save \"" + folder +
+                                 "temp.gz\": its data is damaged or cut short (unexpected end of file). The save stays "
+                                 "in \"" + folder + "temp.gz\".\n"
+                                 "morvasket-watch: the unstored save \"" + folder +
+                                 "temp.gz\" that an earlier capture left is kept as \"" + folder +
+                                 "Morvasket unstored save 1.GM1\"\n"
+                                 "morvasket-watch: capture ended: the game ended with status 0\n");
 }
 
 TEST_F(WatchWrapper, AGameThatWritesNothingEndsTheWrapperAtOnceWithItsStatus) {

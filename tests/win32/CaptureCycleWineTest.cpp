@@ -178,9 +178,11 @@ TEST_F(CaptureOnWineTest, StaleTempGmNeverStandsInForAFailedUnpack) {
     PutSource(truncated, "AUTOSAVE.CGM");
     StartAndSee();
 
-    const std::string message = ProcessingError<FileOpenError>();
+    const std::string message = ProcessingError<CaptureError>();
 
-    EXPECT_THAT(message, StartsWith("Cannot open file \"" + (folder / "temp.gm") + "\". "));
+    EXPECT_EQ(message, "Cannot unpack the save \"" + (folder / "temp.gz") +
+                           "\": its data is damaged or cut short (gzip.exe ended with status 1). The save stays in \"" +
+                           (folder / "temp.gz") + "\".");
     ExpectHalted("unpacking...  ");
     EXPECT_TRUE(ReadBytes(folder / "temp.gz") == truncated);
     EXPECT_TRUE(ReadBytes(folder / "Morvasket unstored save 1 (unpacked).CGM") == Inflated(other));

@@ -318,10 +318,14 @@ TEST_F(CaptureSystemOpsTest, RelativeScriptIsNeverLookedForOnTheSearchPath) {
     EXPECT_TRUE(system.FileExists(elsewhere / "unpack.bat"));
 }
 
-TEST_F(CaptureSystemOpsTest, ClockMovesOnAcrossAPause) {
+// Milliseconds of the unbiased interrupt time, which leaves time asleep out
+// (only a laptop put to sleep in the middle of a capture can show that part).
+TEST_F(CaptureSystemOpsTest, ClockMovesOnAcrossAPauseInMilliseconds) {
     const auto before = system.MonotonicMs();
     system.Pause(60);
-    EXPECT_GE(system.MonotonicMs() - before, 40u);
+    const auto moved = system.MonotonicMs() - before;
+    EXPECT_GE(moved, 40u);
+    EXPECT_LT(moved, 5000u) << "not milliseconds";
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ public:
     bool FileExists(const std::string& path) override { return real.FileExists(path); }
     bool FolderExists(const std::string& path) override { return real.FolderExists(path); }
     std::size_t LongestPath() override { return real.LongestPath(); }
-    std::size_t LongestFileName() override { return real.LongestFileName(); }
+    std::size_t LongestFileName(const std::string& folder) override { return real.LongestFileName(folder); }
     FileOpResult RemoveFile(const std::string& path) override { return real.RemoveFile(path); }
     FileOpResult RenameFile(const std::string& from, const std::string& to) override {
         return real.RenameFile(from, to);

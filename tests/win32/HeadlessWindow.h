@@ -45,6 +45,8 @@ public:
     void ScheduleCaptureTick(unsigned milliseconds) override {
         askedTick = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     }
+    void ShowNote(const std::string& message) override { notes.push_back(message); }
+    std::vector<std::string> notes;
     bool CaptureTimerOn() const override { return captureTimerOn; }
     std::string SourcePath() const override { return sourcePath; }
     void SetSourcePath(const std::string& path) override { sourcePath = path; }

@@ -4,8 +4,10 @@
 // folder, and watched until "unpack.bat" is gone. A stand-in for the companion
 // shows which of its exit statuses count as an unpack, and what the script's
 // own exit status is; a save that would unpack past the bound is refused; the
-// move of the unpacked file gives up while another program holds it; and a
-// script that never ends is ended with every process it started.
+// move of the unpacked file gives up while another program holds it, and waits
+// by the system's own ping, never one in the save's folder; a scratch file
+// that cannot be cleared is told by a status of its own; and a script that
+// never ends is ended with every process it started.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -142,6 +144,8 @@ const ScriptCase kCases[] = {
     {"CompanionWarning", [] { return std::optional(RealSave(false)); }, true, false, false, "status test", 2},
     {"CompanionError", [] { return std::optional(RealSave(false)); }, true, false, false, "status test", 1},
     {"CompanionStatus3", [] { return std::optional(RealSave(false)); }, true, false, false, "status test", 3},
+    {"CompanionCannotRead", [] { return std::optional(RealSave(false)); }, true, false, false, "status test", 4},
+    {"CompanionCannotWrite", [] { return std::optional(RealSave(false)); }, true, false, false, "status test", 5},
     {"CompanionCrash", [] { return std::optional(RealSave(false)); }, true, false, false, "status test",
      -1073741819},
 };
@@ -240,15 +244,21 @@ TEST_P(UnpackScript, KeepsTheCompanionContract) {
     }
     EXPECT_FALSE(Exists(folder / "temp.gzp"));
     EXPECT_EQ(Exists(folder / "gzip.exe"), c.withGzip);
-    // The script's exit status: 0 for temp.gm, else the companion's own.
+    // The script's exit status: 0 for temp.gm, else the companion's own
+    // (damaged data 1, an input it cannot read 4), or the script's for a
+    // missing gzip.exe.
     if (!c.runElsewhere) {
         ASSERT_TRUE(status.has_value()) << "the script's process did not end";
         if (expected) {
             EXPECT_EQ(*status, 0u);
         } else if (c.standInStatus) {
             EXPECT_EQ(*status, static_cast<std::uint32_t>(*c.standInStatus));
+        } else if (!c.withGzip) {
+            EXPECT_EQ(*status, static_cast<std::uint32_t>(kScriptNoCompanionStatus));
+        } else if (!tempGz) {
+            EXPECT_EQ(*status, static_cast<std::uint32_t>(kReadErrorExitStatus));
         } else {
-            EXPECT_NE(*status, 0u);
+            EXPECT_EQ(*status, static_cast<std::uint32_t>(kDataErrorExitStatus));
         }
     }
     EXPECT_FALSE(Exists(elsewhere / "temp.gm"));
@@ -376,7 +386,15 @@ constexpr DWORD kStandInOutputSize = sizeof kStandInOutput - 1;
 
 TEST(UnpackScriptMove, GivesUpAfterSomeSecondsWhenTheUnpackedFileStaysHeld) {
     ScratchFolder folder("held test");
+    ScratchFolder records("pids");
     PrepareScript(folder, "morvasket-gzip-standin.exe", RealSave(false));
+    // A "ping.exe" in the save's folder, which cmd would run for a bare
+    // "ping": the stand-in again, which notes its process as gzip.exe does.
+    const std::string bin = morvasket::testing::WindowsPath(MORVASKET_BIN_DIR) + "\\";
+    ASSERT_TRUE(::CopyFileA((bin + "morvasket-gzip-standin.exe").c_str(), (folder / "ping.exe").string().c_str(),
+                            FALSE));
+    const fs::path pids = records / "pids.txt";
+    EnvironmentSetting record("MORVASKET_STANDIN_PIDS", pids.string());
     // The stand-in holds its output open for a while, so the test can take hold.
     EnvironmentSetting sleep("MORVASKET_STANDIN_SLEEP_MS", "500");
     ScratchHolder holder(folder / "temp.gzp");
@@ -392,11 +410,44 @@ TEST(UnpackScriptMove, GivesUpAfterSomeSecondsWhenTheUnpackedFileStaysHeld) {
 
     ASSERT_TRUE(heldAtTheEnd) << "the scratch file was never held";
     EXPECT_FALSE(madeWhileHeld);
-    // It ended on its own while the file was still held: status 1, no temp.gm.
-    EXPECT_EQ(run.status, std::optional<std::uint32_t>(1));
+    // It ended on its own while the file was still held, with the status
+    // that says so, and no temp.gm.
+    EXPECT_EQ(run.status, std::optional<std::uint32_t>(kScriptNotRenamedStatus));
     EXPECT_FALSE(Exists(folder / "temp.gm"));
     EXPECT_FALSE(Exists(folder / "unpack.bat"));
+    // Its waits were the system's ping: only gzip.exe's stand-in ran.
+    std::ifstream in(pids);
+    std::vector<unsigned long> ran;
+    for (unsigned long pid; in >> pid;) {
+        ran.push_back(pid);
+    }
+    EXPECT_EQ(ran.size(), 1u) << "the save folder's ping.exe ran";
     std::printf("the script gave up its move after %lld ms in all\n", static_cast<long long>(run.took.count()));
+}
+
+// A scratch file left from before that another program holds cannot be
+// cleared; the output cannot go there, and cmd's own failure would read as the
+// companion's. The script says so with a status of its own and runs no gzip.
+TEST(UnpackScriptScratch, AScratchFileThatCannotBeClearedIsToldAndNothingIsUnpacked) {
+    ScratchFolder folder("scratch test");
+    ScratchFolder records("pids");
+    const Bytes save = RealSave(false);
+    PrepareScript(folder, "morvasket-gzip-standin.exe", save);
+    testing::WriteBytes(folder / "temp.gzp", testing::BytesOf("left from before"));
+    const fs::path pids = records / "pids.txt";
+    EnvironmentSetting record("MORVASKET_STANDIN_PIDS", pids.string());
+    // Held without delete sharing, as an antivirus holds a file it scans.
+    const morvasket::win32::UniqueFile held(::CreateFileA((folder / "temp.gzp").string().c_str(), GENERIC_READ,
+                                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                                          0, nullptr));
+    ASSERT_TRUE(held);
+
+    const ScriptRun run = RunScriptOf(folder);
+
+    EXPECT_EQ(run.status, std::optional<std::uint32_t>(kScriptNoScratchStatus));
+    EXPECT_FALSE(Exists(folder / "temp.gm"));
+    EXPECT_TRUE(testing::ReadBytes(folder / "temp.gz") == save);
+    EXPECT_FALSE(Exists(pids)) << "gzip.exe ran";
 }
 
 // A script that never ends, and a child it starts that never ends either: both

@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <sstream>
@@ -36,9 +35,13 @@ bool InfoShowsFlock(const std::string& fdinfo) {
 
 }  // namespace
 
-std::optional<pid_t> FolderLockHolder(dev_t device, ino_t inode) {
+std::optional<pid_t> FolderLockHolder(int folderFd) {
+    const auto folder = ScannedFileOf(folderFd);
+    if (!folder) {
+        return std::nullopt;
+    }
     std::optional<pid_t> holder;
-    ForEachDescriptorOf(device, inode, [&](pid_t process, int descriptor) {
+    ForEachDescriptorOf(*folder, [&](pid_t process, int descriptor) {
         if (InfoShowsFlock(DescriptorInfo(process, descriptor))) {
             holder = process;
         }
@@ -67,12 +70,8 @@ FolderLock::FolderLock(const std::string& folder) {
         if (error != EWOULDBLOCK) {
             throw FolderLockError(FormatText(TextId::WatchCannotLockFolder, {folder, SystemErrorText(error)}));
         }
-        struct stat info {};
-        if (::fstat(fd.get(), &info) == 0) {
-            if (const auto holder = FolderLockHolder(info.st_dev, info.st_ino)) {
-                throw FolderLockError(
-                    FormatText(TextId::WatchFolderWatchedBy, {folder, ProcessNumberAndName(*holder)}));
-            }
+        if (const auto holder = FolderLockHolder(fd.get())) {
+            throw FolderLockError(FormatText(TextId::WatchFolderWatchedBy, {folder, ProcessNumberAndName(*holder)}));
         }
     }
     throw FolderLockError(FormatText(TextId::WatchFolderWatchedByAnother, {folder}));

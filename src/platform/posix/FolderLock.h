@@ -36,8 +36,8 @@ private:
     std::string unsupported_;
 };
 
-// The process whose descriptor of the folder of that device and inode holds
+// The process whose descriptor of the folder that `folderFd` refers to holds
 // an flock, as its fdinfo's "lock:" lines show; nothing when none is found.
-std::optional<pid_t> FolderLockHolder(dev_t device, ino_t inode);
+std::optional<pid_t> FolderLockHolder(int folderFd);
 
 }  // namespace morvasket::posix

@@ -1,16 +1,19 @@
 // Reads "temp.gz" in large pieces through the streaming gunzip and writes the
-// data to "temp.gzp", created exclusively and locked while it is written.
+// data to "temp.gzp", created exclusively with the save's own permissions and
+// locked while it is written. Every failure is the capture's error, with its
+// cause; "temp.gz" is never changed, so the save stays there.
 #include "platform/posix/InProcessUnpacker.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <stdexcept>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
-#include "engine/CaptureLimits.h"
 #include "engine/WorkFiles.h"
 #include "gzip/GzipUnpacker.h"
 #include "platform/Errors.h"
@@ -23,24 +26,24 @@ namespace {
 
 constexpr std::size_t kReadPiece = 256 * 1024;
 
-// One step of the unpack that failed; the text names the step and the cause.
-class UnpackFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+struct WorkPaths {
+    std::string packed;
+    std::string scratch;
+    std::string unpacked;
 };
 
-[[noreturn]] void Fail(TextId what, const std::string& path) {
-    throw UnpackFailure(FormatText(what, {path, SystemErrorText(errno)}));
+[[noreturn]] void Fail(TextId message, std::initializer_list<std::string_view> places) {
+    throw CaptureError(FormatText(message, places));
 }
 
-void WriteAll(int fd, const unsigned char* data, std::size_t size, const std::string& path) {
+void WriteAll(int fd, const unsigned char* data, std::size_t size, const WorkPaths& paths) {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            Fail(TextId::WatchUnpackWriteFailed, path);
+            Fail(TextId::UnpackCannotWrite, {paths.packed, paths.scratch, SystemErrorText(errno)});
         }
         data += written;
         size -= static_cast<std::size_t>(written);
@@ -65,24 +68,37 @@ private:
     bool kept_ = false;
 };
 
-void UnpackInto(const std::string& packed, const std::string& scratch, const std::string& unpacked) {
-    const UniqueFd in(::open(packed.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+void UnpackInto(const WorkPaths& paths) {
+    // A link is not followed: the unpack would copy whatever file it points
+    // to into the save's folder. That "temp.gz" cannot be opened at all is
+    // said as it is, for then the save may not be there either.
+    const UniqueFd in(::open(paths.packed.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     if (!in) {
-        Fail(TextId::WatchUnpackOpenFailed, packed);
+        throw FileOpenError(paths.packed, SystemErrorText(errno));
+    }
+    struct stat source {};
+    if (::fstat(in.get(), &source) != 0) {
+        Fail(TextId::UnpackCannotRead, {paths.packed, SystemErrorText(errno)});
+    }
+    if (!S_ISREG(source.st_mode)) {
+        throw FileOpenError(paths.packed, Text(TextId::WatchCauseNotRegularFile));
     }
     // A scratch file left by anyone is no part of this unpack.
-    if (::unlink(scratch.c_str()) != 0 && errno != ENOENT) {
-        Fail(TextId::WatchUnpackDeleteFailed, scratch);
+    if (::unlink(paths.scratch.c_str()) != 0 && errno != ENOENT) {
+        Fail(TextId::UnpackCannotMakeScratch, {paths.packed, paths.scratch, SystemErrorText(errno)});
     }
-    const UniqueFd out(::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+    // With "--unpack" this file becomes the stored save: it may be read by
+    // whoever may read the save, and by no one else.
+    const UniqueFd out(::open(paths.scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                              source.st_mode & 0666));
     if (!out) {
-        Fail(TextId::WatchUnpackCreateFailed, scratch);
+        Fail(TextId::UnpackCannotMakeScratch, {paths.packed, paths.scratch, SystemErrorText(errno)});
     }
-    ScratchGuard guard(scratch);
+    ScratchGuard guard(paths.scratch);
     ::flock(out.get(), LOCK_EX | LOCK_NB);
 
     gzip::GzipUnpacker unpacker(
-        [&](std::span<const unsigned char> bytes) { WriteAll(out.get(), bytes.data(), bytes.size(), scratch); },
+        [&](std::span<const unsigned char> bytes) { WriteAll(out.get(), bytes.data(), bytes.size(), paths); },
         true);
     std::vector<unsigned char> buffer(kReadPiece);
     for (;;) {
@@ -91,23 +107,21 @@ void UnpackInto(const std::string& packed, const std::string& scratch, const std
             if (errno == EINTR) {
                 continue;
             }
-            Fail(TextId::WatchUnpackReadFailed, packed);
+            Fail(TextId::UnpackCannotRead, {paths.packed, SystemErrorText(errno)});
         }
         if (got == 0) {
             break;
         }
         unpacker.Feed({buffer.data(), static_cast<std::size_t>(got)});
     }
-    const gzip::GunzipReport report = unpacker.Finish();
-    // The script takes gzip's warning status for trailing garbage as a failure.
-    if (report.trailingGarbage) {
-        throw UnpackFailure(FormatText(TextId::WatchUnpackTrailingGarbage, {packed}));
-    }
+    // Data after the last member is copied through, as the companion does
+    // with -f: the unpack ends whole or with an error, never with a warning.
+    unpacker.Finish();
     if (!FlushFile(out.get())) {
-        Fail(TextId::WatchUnpackWriteFailed, scratch);
+        Fail(TextId::UnpackCannotWrite, {paths.packed, paths.scratch, SystemErrorText(errno)});
     }
-    if (::rename(scratch.c_str(), unpacked.c_str()) != 0) {
-        throw UnpackFailure(FormatText(TextId::WatchUnpackRenameFailed, {scratch, unpacked, SystemErrorText(errno)}));
+    if (::rename(paths.scratch.c_str(), paths.unpacked.c_str()) != 0) {
+        Fail(TextId::UnpackCannotRename, {paths.packed, paths.scratch, paths.unpacked, SystemErrorText(errno)});
     }
     guard.Keep();
 }
@@ -115,21 +129,14 @@ void UnpackInto(const std::string& packed, const std::string& scratch, const std
 }  // namespace
 
 void InProcessUnpacker::Unpack(const std::string& saveFolder) {
-    const std::string packed = saveFolder + kPackedWorkName;
+    const WorkPaths paths{saveFolder + kPackedWorkName, saveFolder + kScratchWorkName, saveFolder + kUnpackedWorkName};
     try {
-        UnpackInto(packed, saveFolder + kScratchWorkName, saveFolder + kUnpackedWorkName);
-    } catch (const UnpackFailure& failure) {
-        if (report_) {
-            report_(failure.what());
-        }
+        UnpackInto(paths);
     } catch (const gzip::GzipTooLargeError&) {
-        // The capture's own error, as the Windows program gives it: the scan
-        // would only find no "temp.gm", and say nothing of why.
-        throw UnpackedTooLargeError(packed);
+        // The capture's own error, as the Windows program gives it.
+        throw UnpackedTooLargeError(paths.packed);
     } catch (const gzip::GzipError& error) {
-        if (report_) {
-            report_(FormatText(TextId::WatchUnpackFailed, {packed, error.what()}));
-        }
+        throw CaptureError(FormatText(TextId::UnpackDataDamaged, {paths.packed, error.what()}));
     }
 }
 

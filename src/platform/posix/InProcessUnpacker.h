@@ -5,7 +5,6 @@
 // no companion files in the save's folder.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "engine/SaveUnpacker.h"
@@ -14,17 +13,13 @@ namespace morvasket::posix {
 
 class InProcessUnpacker final : public SaveUnpacker {
 public:
-    // `report` hears why an unpack failed; the capture itself learns of it
-    // only by the missing "temp.gm", as with the script. A save that would
-    // unpack past the gzip companion's bound is the capture's error itself
-    // (UnpackedTooLargeError), as the script's exit status makes it on Windows.
-    using Reporter = std::function<void(const std::string& message)>;
-    explicit InProcessUnpacker(Reporter report = {}) : report_(std::move(report)) {}
-
+    // A failed unpack raises CaptureError with its cause (damaged data, a
+    // full disk, a work file that cannot be made or renamed; the size bound
+    // as UnpackedTooLargeError) and that the save stays in "temp.gz"; a
+    // "temp.gz" that cannot be opened at all (gone, or a symbolic link, which
+    // is never followed) raises FileOpenError for it. Neither leaves a
+    // "temp.gm" or a "temp.gzp".
     void Unpack(const std::string& saveFolder) override;
-
-private:
-    Reporter report_;
 };
 
 }  // namespace morvasket::posix

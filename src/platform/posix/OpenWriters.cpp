@@ -1,11 +1,18 @@
-// A walk of /proc/*/fd with one stat per descriptor: the link's target is
+// A walk of /proc/*/fd with one statx per descriptor: the link's target is
 // compared by device and inode, so a save renamed while it is open is still
-// found under its new name.
+// found under its new name, and a process of another mount namespace (a
+// Flatpak or Steam runtime container) whose paths differ from ours too.
 #include "platform/posix/OpenWriters.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <charconv>
@@ -35,9 +42,54 @@ std::string TextOf(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The text of the link `name` in the folder `folderFd`; empty when it cannot be read.
+std::string LinkText(int folderFd, const char* name) {
+    char text[PATH_MAX];
+    const ssize_t length = ::readlinkat(folderFd, name, text, sizeof text);
+    return length > 0 && static_cast<std::size_t>(length) < sizeof text ? std::string(text, static_cast<std::size_t>(length))
+                                                                         : std::string();
+}
+
+// Whether the descriptor link `name` of the folder `folderFd` refers to
+// `file`. A plain stat would follow the link into the file's own file system
+// and, unless its attributes were fresh, ask it for them; a mount that no
+// longer answers would hold the watcher in an uninterruptible sleep, SIGTERM
+// waiting with it. statx with AT_STATX_DONT_SYNC and only the inode asked
+// takes what the kernel holds. The system call is made directly: the C
+// library's statx falls back to a plain stat on a kernel without it, and there
+// the link's text, which the kernel makes without asking any file system,
+// is compared instead.
+bool RefersTo(int folderFd, const char* name, const ScannedFile& file) {
+    static bool noStatx = false;
+    if (!noStatx) {
+        struct statx target {};
+        if (::syscall(SYS_statx, folderFd, name, AT_STATX_DONT_SYNC | AT_NO_AUTOMOUNT, STATX_INO, &target) == 0) {
+            return ::makedev(target.stx_dev_major, target.stx_dev_minor) == file.device && target.stx_ino == file.inode;
+        }
+        if (errno != ENOSYS) {
+            return false;
+        }
+        noStatx = true;
+    }
+    return !file.linkText.empty() && LinkText(folderFd, name) == file.linkText;
+}
+
 }  // namespace
 
-void ForEachDescriptorOf(dev_t device, ino_t inode, const std::function<bool(pid_t, int)>& visit) {
+std::optional<ScannedFile> ScannedFileOf(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return std::nullopt;
+    }
+    const UniqueDir ownDescriptors(::opendir("/proc/self/fd"));
+    ScannedFile file{info.st_dev, info.st_ino, {}};
+    if (ownDescriptors) {
+        file.linkText = LinkText(::dirfd(ownDescriptors.get()), std::to_string(fd).c_str());
+    }
+    return file;
+}
+
+void ForEachDescriptorOf(const ScannedFile& file, const std::function<bool(pid_t, int)>& visit) {
     const UniqueDir processes(::opendir("/proc"));
     if (!processes) {
         return;
@@ -55,15 +107,7 @@ void ForEachDescriptorOf(dev_t device, ino_t inode, const std::function<bool(pid
         const int folderFd = ::dirfd(descriptors.get());
         while (const dirent* entry = ::readdir(descriptors.get())) {
             const auto fd = NumberNamed<int>(entry->d_name);
-            if (!fd) {
-                continue;
-            }
-            struct stat target {};
-            // stat follows the link to the open file itself.
-            if (::fstatat(folderFd, entry->d_name, &target, 0) != 0) {
-                continue;
-            }
-            if (target.st_dev == device && target.st_ino == inode && visit(*pid, *fd)) {
+            if (fd && RefersTo(folderFd, entry->d_name, file) && visit(*pid, *fd)) {
                 return;
             }
         }
@@ -95,19 +139,46 @@ bool InfoShowsWriting(const std::string& fdinfo) {
     return false;
 }
 
+// The file is reached with O_PATH, which opens nothing for reading or
+// writing and stands in no program's way; the descriptor is this process's
+// own, and fdinfo shows it as no writer.
 std::optional<pid_t> ProcessWritingTo(const std::string& path) {
-    struct stat file {};
-    if (::stat(path.c_str(), &file) != 0) {
+    const UniqueFd reached(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!reached) {
+        return std::nullopt;
+    }
+    const auto file = ScannedFileOf(reached.get());
+    if (!file) {
         return std::nullopt;
     }
     std::optional<pid_t> writer;
-    ForEachDescriptorOf(file.st_dev, file.st_ino, [&](pid_t process, int descriptor) {
+    ForEachDescriptorOf(*file, [&](pid_t process, int descriptor) {
         if (InfoShowsWriting(DescriptorInfo(process, descriptor))) {
             writer = process;
         }
         return writer.has_value();
     });
     return writer;
+}
+
+std::optional<pid_t> OtherProcessHolding(const std::string& path) {
+    const UniqueFd reached(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!reached) {
+        return std::nullopt;
+    }
+    const auto file = ScannedFileOf(reached.get());
+    if (!file) {
+        return std::nullopt;
+    }
+    const pid_t self = ::getpid();
+    std::optional<pid_t> holder;
+    ForEachDescriptorOf(*file, [&](pid_t process, int) {
+        if (process != self) {
+            holder = process;
+        }
+        return holder.has_value();
+    });
+    return holder;
 }
 
 std::string ProcessNumberAndName(pid_t process) {

@@ -44,9 +44,10 @@ private:
 };
 
 // Non-blocking, so a pipe of that name cannot hold the open up; it is refused
-// like any other file that is not a regular one.
+// like any other file that is not a regular one. A link is not followed: what
+// it points to is no save or work file of the capture.
 std::pair<UniqueFd, std::uint64_t> OpenRegularFile(const std::string& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     if (!fd) {
         throw FileOpenError(path, SystemErrorText(errno));
     }

@@ -1,7 +1,8 @@
-// The file reader on Linux: the file opened for reading, refused unless it is
-// a regular file, and for the exclusive open locked for this process alone
-// (an advisory lock: it keeps out every other process that asks for the lock,
-// such as a second watcher, not a program that reads without asking).
+// The file reader on Linux: the file opened for reading, refused when it is a
+// symbolic link or not a regular file, and for the exclusive open locked for
+// this process alone (an advisory lock: it keeps out every other process that
+// asks for the lock, such as a second watcher, not a program that reads
+// without asking).
 #pragma once
 
 #include "platform/ReadOnlyFile.h"

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/WorkFiles.h"
 #include "platform/posix/OpenWriters.h"
 #include "platform/posix/PosixErrors.h"
 #include "platform/posix/UniqueFd.h"
@@ -92,13 +93,39 @@ bool PosixSystemOps::FileExists(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// A work file that another process holds open is that process's work under
+// way: the Windows program under Wine, say, unpacking a save in the same
+// folder, which Windows' sharing rules cannot guard across Wine's border. It is
+// in use, like a busy source, and the capture waits for it within its bound
+// and then names the process.
+FileOpResult PosixSystemOps::CheckWorkFileFree(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (!IsWorkFileName(slash == std::string::npos ? path : path.substr(slash + 1))) {
+        return Done();
+    }
+    const auto holder = OtherProcessHolding(path);
+    if (!holder) {
+        return Done();
+    }
+    FileOpResult result;
+    result.outcome = FileOpResult::Outcome::InUse;
+    result.systemText = FormatText(TextId::WatchCauseOpenByOther, {ProcessNumberAndName(*holder)});
+    return result;
+}
+
 FileOpResult PosixSystemOps::RemoveFile(const std::string& path) {
+    if (FileOpResult held = CheckWorkFileFree(path); !held.Succeeded()) {
+        return held;
+    }
     return ::unlink(path.c_str()) == 0 ? Done() : FileOpFailure(errno);
 }
 
 FileOpResult PosixSystemOps::RenameFile(const std::string& from, const std::string& to) {
     if (FileOpResult writing = CheckClosedForWriting(from); !writing.Succeeded()) {
         return writing;
+    }
+    if (FileOpResult held = CheckWorkFileFree(from); !held.Succeeded()) {
+        return held;
     }
     NoReplaceMethod method = first_;
     if (method == NoReplaceMethod::KernelFlag) {
@@ -125,6 +152,9 @@ FileOpResult PosixSystemOps::RenameFile(const std::string& from, const std::stri
 // cycle flushes the file it stores (FlushFile) before it deletes the save's
 // other form and renames, and once is enough.
 FileOpResult PosixSystemOps::RenameReplacing(const std::string& from, const std::string& to) {
+    if (FileOpResult held = CheckWorkFileFree(from); !held.Succeeded()) {
+        return held;
+    }
     if (::rename(from.c_str(), to.c_str()) != 0) {
         return FileOpFailure(errno);
     }
@@ -180,9 +210,10 @@ FileOpResult PosixSystemOps::CheckClosedForWriting(const std::string& path) {
 }
 
 // Linux flushes a file through any descriptor of it, one opened for reading
-// too, which no lock or mode of another process stands in the way of.
+// too, which no lock or mode of another process stands in the way of. A work
+// file that is a link is not followed.
 FileOpResult PosixSystemOps::FlushFile(const std::string& path) {
-    const UniqueFd data(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const UniqueFd data(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     if (!data) {
         return FileOpFailure(errno);
     }
@@ -200,6 +231,16 @@ bool PosixSystemOps::FolderExists(const std::string& path) {
 // PATH_MAX counts the terminating zero; NAME_MAX does not.
 std::size_t PosixSystemOps::LongestPath() { return PATH_MAX - 1; }
 
-std::size_t PosixSystemOps::LongestFileName() { return NAME_MAX; }
+// The folder's file system's own limit (eCryptfs allows 143 bytes, for
+// instance); never more than NAME_MAX, which every call takes.
+std::size_t PosixSystemOps::LongestFileName(const std::string& folder) {
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 && limit < NAME_MAX ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
+bool PosixSystemOps::IsSymbolicLink(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
 
 }  // namespace morvasket::posix

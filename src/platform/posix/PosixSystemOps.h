@@ -40,12 +40,21 @@ public:
     // that is being written, and the writer then goes on writing the new name.
     FileOpResult CheckClosedForWriting(const std::string& path) override;
 
-    // Asked before capture starts: the folder, and Linux's limits in bytes.
+    // Asked before capture starts: the folder, and Linux's limits in bytes,
+    // the name's of the folder's file system (pathconf).
     bool FolderExists(const std::string& path) override;
     std::size_t LongestPath() override;
-    std::size_t LongestFileName() override;
+    std::size_t LongestFileName(const std::string& folder) override;
+
+    // lstat: the path itself, not what it points to.
+    bool IsSymbolicLink(const std::string& path) override;
 
 private:
+    // InUse, naming the process, while another process holds a work file of
+    // the capture ("temp.gz", "temp.gzp", "temp.gm"...) open in any way:
+    // RemoveFile, RenameFile and RenameReplacing never take one from under it.
+    FileOpResult CheckWorkFileFree(const std::string& path);
+
     NoReplaceMethod first_;
 };
 

@@ -22,6 +22,10 @@ public:
     // Sleeps until a signal has come or `milliseconds` have passed.
     void Wait(unsigned milliseconds) const;
 
+    // Ready for reading (POLLIN) while signals wait to be taken: for a loop
+    // that waits on it beside other descriptors.
+    int Descriptor() const { return readEnd_.get(); }
+
     // The signals that came since the last call, in their order.
     std::vector<int> Take();
 

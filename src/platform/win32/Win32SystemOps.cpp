@@ -1,7 +1,8 @@
 // FindFirstFileA, DeleteFileA, MoveFileA, MoveFileExA, CopyFileA,
 // CreateProcessA of cmd.exe in a job object, GetFileAttributesExA and
 // FlushFileBuffers, each failure turned into an outcome with the system's
-// text; the token's virtualization and the virtual store's folder.
+// text; the token's virtualization and the virtual store's folder; the
+// unbiased interrupt time for the capture's clock.
 #include "platform/win32/Win32SystemOps.h"
 
 #include <windows.h>
@@ -35,6 +36,7 @@ FileOpResult OutcomeOf(DWORD code) {
         break;
     }
     result.systemText = SystemErrorText(code);
+    result.denied = code == ERROR_ACCESS_DENIED;
     return result;
 }
 
@@ -286,7 +288,14 @@ std::vector<FolderEntry> Win32SystemOps::FilesIn(const std::string& folder) {
     return files;
 }
 
-std::uint64_t Win32SystemOps::MonotonicMs() { return ::GetTickCount64(); }
+// Time asleep does not count: a laptop shut in the middle of a capture wakes
+// to a wait that goes on, not to one found past its bound at once. The
+// unbiased interrupt time leaves out sleep and hibernation; it counts 100 ns.
+std::uint64_t Win32SystemOps::MonotonicMs() {
+    ULONGLONG units = 0;
+    ::QueryUnbiasedInterruptTime(&units);
+    return units / 10000;
+}
 
 void Win32SystemOps::Pause(unsigned milliseconds) { ::Sleep(milliseconds); }
 
@@ -347,6 +356,6 @@ bool Win32SystemOps::FolderExists(const std::string& path) {
 std::size_t Win32SystemOps::LongestPath() { return MAX_PATH - 1; }
 
 // What NTFS and FAT's long names allow for one name in a folder.
-std::size_t Win32SystemOps::LongestFileName() { return 255; }
+std::size_t Win32SystemOps::LongestFileName(const std::string& /*folder*/) { return 255; }
 
 }  // namespace morvasket::win32

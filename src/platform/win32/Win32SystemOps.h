@@ -23,6 +23,7 @@ public:
     bool ScriptHasEnded() override;
     // Deletes the file's "Zone.Identifier" stream.
     FileOpResult RemoveDownloadMark(const std::string& path) override;
+    // QueryUnbiasedInterruptTime: time asleep does not count.
     std::uint64_t MonotonicMs() override;
     void Pause(unsigned milliseconds) override;
 
@@ -45,7 +46,7 @@ public:
     // file calls without the long-path prefix.
     bool FolderExists(const std::string& path) override;
     std::size_t LongestPath() override;
-    std::size_t LongestFileName() override;
+    std::size_t LongestFileName(const std::string& folder) override;
 
 private:
     // The job that holds the script's cmd.exe and all it starts, and ends

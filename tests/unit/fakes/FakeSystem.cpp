@@ -14,6 +14,13 @@ namespace {
 
 FileOpResult Fail(FileOpResult::Outcome outcome, const char* text) { return {outcome, text}; }
 
+// Windows' "access denied", which the Windows layer takes for a file in use.
+FileOpResult Denied() {
+    FileOpResult result{FileOpResult::Outcome::InUse, FakeSystem::kAccessDeniedText};
+    result.denied = true;
+    return result;
+}
+
 // Characters no Windows file name can hold (":" after the drive letter aside).
 bool HoldsBadCharacter(const std::string& path) { return path.find_first_of("?*|<>\"") != std::string::npos; }
 
@@ -66,6 +73,8 @@ void FakeSystem::PutFile(const std::string& path, const std::string& content) {
     file.content = content;
     file.lastWrite = ++writes_;
 }
+
+void FakeSystem::EraseFile(const std::string& path) { files_.erase(Key(path)); }
 
 void FakeSystem::PutFolder(const std::string& path) { folders_.insert(Key(path)); }
 
@@ -126,6 +135,13 @@ std::string FakeSystem::Written(const std::string& path) const {
     return VirtualStoreTwin(protectedFolder, virtualStoreFolder) + path.substr(protectedFolder.size());
 }
 
+// What a virtualized process reaches of the protected folder itself (its
+// twin lacking the file) it may read but neither move nor delete, as Windows
+// refuses it: "access denied", which the Windows layer takes for a file in use.
+bool FakeSystem::InProtectedFolderItself(const std::string& path) const {
+    return virtualized && !protectedFolder.empty() && Key(path).rfind(Key(protectedFolder), 0) == 0;
+}
+
 std::string FakeSystem::Seen(const std::string& path) const {
     const std::string twin = Written(path);
     return HasFile(twin) ? twin : path;
@@ -149,6 +165,18 @@ bool FakeSystem::FileExists(const std::string& given) {
         }
     }
     return HasFile(path);
+}
+
+// Questions that change nothing, and are not logged.
+std::size_t FakeSystem::LongestFileName(const std::string& folder) {
+    fileNameLimitsAsked.push_back(folder);
+    const auto limit = fileNameLimits.find(folder);
+    return limit != fileNameLimits.end() ? limit->second : longestFileName;
+}
+
+bool FakeSystem::IsSymbolicLink(const std::string& path) {
+    return std::any_of(symbolicLinks.begin(), symbolicLinks.end(),
+                       [&](const std::string& link) { return Key(link) == Key(path); });
 }
 
 bool FakeSystem::FolderExists(const std::string& path) {
@@ -237,6 +265,9 @@ FileOpResult FakeSystem::RemoveFile(const std::string& given) {
     if (!HasFile(path)) {
         return Fail(FileOpResult::Outcome::Failed, kNotFoundText);
     }
+    if (InProtectedFolderItself(path)) {
+        return Denied();
+    }
     if (TakeHeldOpen(path)) {
         return Fail(FileOpResult::Outcome::InUse, kInUseText);
     }
@@ -257,6 +288,9 @@ FileOpResult FakeSystem::RenameFile(const std::string& givenFrom, const std::str
     if (HasFile(to) || folders_.count(Key(to)) != 0) {
         return Fail(FileOpResult::Outcome::TargetExists, kExistsText);
     }
+    if (InProtectedFolderItself(from)) {
+        return Denied();
+    }
     if (TakeHeldOpen(from)) {
         return Fail(FileOpResult::Outcome::InUse, kInUseText);
     }
@@ -274,8 +308,8 @@ FileOpResult FakeSystem::RenameReplacing(const std::string& givenFrom, const std
     if (!HasFile(from)) {
         return Fail(FileOpResult::Outcome::Failed, kNotFoundText);
     }
-    if (folders_.count(Key(to)) != 0) {
-        return Fail(FileOpResult::Outcome::InUse, "Access is denied.\r\n");
+    if (folders_.count(Key(to)) != 0 || InProtectedFolderItself(from)) {
+        return Denied();
     }
     if (TakeHeldOpen(from) || (HasFile(to) && TakeHeldOpen(to))) {
         return Fail(FileOpResult::Outcome::InUse, kInUseText);
@@ -355,6 +389,10 @@ std::unique_ptr<ReadOnlyFile> FakeSystem::OpenShared(const std::string& given) {
     const auto it = files_.find(Key(path));
     if (it == files_.end()) {
         throw FileOpenError(path, kNotFoundText);
+    }
+    // A link is not followed, as on Linux.
+    if (IsSymbolicLink(given)) {
+        throw FileOpenError(path, "Too many levels of symbolic links");
     }
     return std::make_unique<MemoryFile>(it->second.content);
 }

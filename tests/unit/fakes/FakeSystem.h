@@ -27,6 +27,7 @@ public:
         "The process cannot access the file because it is being used by another process.\r\n";
     static constexpr const char* kExistsText = "Cannot create a file when that file already exists.\r\n";
     static constexpr const char* kBadNameText = "The filename, directory name, or volume label syntax is incorrect.\r\n";
+    static constexpr const char* kAccessDeniedText = "Access is denied.\r\n";
 
     // `log` receives the operations; without one they go to `ownLog`.
     explicit FakeSystem(std::vector<std::string>* log = nullptr);
@@ -36,6 +37,9 @@ public:
     explicit FakeSystem(EveryFolderThere) : FakeSystem() { everyFolderExists = true; }
 
     void PutFile(const std::string& path, const std::string& content);
+    // The test's own removal, as the game or the player makes it: not logged,
+    // and never refused.
+    void EraseFile(const std::string& path);
     void PutFolder(const std::string& path);
     bool HasFile(const std::string& path) const;
     // The content of a file; a test failure and "" when there is none.
@@ -91,7 +95,9 @@ public:
     // Windows' file virtualization. With `virtualized`, what this process
     // writes under `protectedFolder` goes to that folder's twin under
     // `virtualStoreFolder`, and what it reads there is found in the twin
-    // first, as a legacy 32-bit program sees it. The script, like cmd.exe,
+    // first, as a legacy 32-bit program sees it; a file of the protected
+    // folder itself it may read, but neither move nor delete ("access
+    // denied", as Windows refuses it). The script, like cmd.exe,
     // and the test's own PutFile and HasFile see the folders as they are.
     // The questions whether the process is virtualized, where the store is
     // and how the script ended are not logged: they change nothing, and a
@@ -118,10 +124,16 @@ public:
     std::set<std::string> missingFolders;
     std::vector<std::string> foldersAsked;
     std::size_t LongestPath() override { return longestPath; }
-    std::size_t LongestFileName() override { return longestFileName; }
+    // Each folder asked is noted; one of `fileNameLimits` has its own limit.
+    std::size_t LongestFileName(const std::string& folder) override;
     // The limits the fake reports: those of Windows by default.
     std::size_t longestPath = 259;
     std::size_t longestFileName = 255;
+    std::map<std::string, std::size_t> fileNameLimits;
+    std::vector<std::string> fileNameLimitsAsked;
+    // Paths that are symbolic links (as given, letter case ignored).
+    std::set<std::string> symbolicLinks;
+    bool IsSymbolicLink(const std::string& path) override;
     FileOpResult RemoveFile(const std::string& path) override;
     FileOpResult RenameFile(const std::string& from, const std::string& to) override;
     FileOpResult RenameReplacing(const std::string& from, const std::string& to) override;
@@ -138,7 +150,8 @@ public:
     std::vector<FolderEntry> FilesIn(const std::string& folder) override;
     std::unique_ptr<ReadOnlyFile> OpenExclusive(const std::string& path) override;
     // A look that shares everything: never refused by a file held open
-    // (HoldOpen), since the holder shares reading. Logged as "look: PATH".
+    // (HoldOpen), since the holder shares reading, but by a symbolic link,
+    // which it does not follow. Logged as "look: PATH".
     std::unique_ptr<ReadOnlyFile> OpenShared(const std::string& path) override;
 
     // The record of a file and the flush to the disk. A file's last-write time
@@ -163,6 +176,7 @@ private:
     // folder of a virtualized process, its twin's file, for a read when the
     // twin has it and for a write always.
     std::string Seen(const std::string& path) const;
+    bool InProtectedFolderItself(const std::string& path) const;
     std::string Written(const std::string& path) const;
 
     static std::string Key(const std::string& path);

@@ -38,6 +38,9 @@ public:
 
     // Every operation, in order.
     std::vector<std::string> log;
+    // Each save set aside, as "<work file> -> <unstored save>"; not in `log`,
+    // which stays the list of what the window shows and does.
+    std::vector<std::string> setAside;
 
     // Called on each event pump, with the number of the pump (1 for the first).
     std::function<void(int)> onPump;
@@ -61,6 +64,7 @@ public:
     void SetStartCaption(const std::string& caption) override;
     void SwitchCaptureTimer(bool on) override;
     void ScheduleCaptureTick(unsigned milliseconds) override;
+    void ShowNote(const std::string& message) override { log.push_back("note: " + message); }
     bool CaptureTimerOn() const override;
     std::string SourcePath() const override;
     void SetSourcePath(const std::string& path) override;
@@ -68,6 +72,9 @@ public:
     bool UnpackSavesChecked() const override;
     void EnableSourceChoice(bool enabled) override;
     void SetLastSave(const std::string& name) override;
+    void SaveSetAside(const std::string& workFile, const std::string& unstoredSave) override {
+        setAside.push_back(workFile + " -> " + unstoredSave);
+    }
     std::string LastSave() const override;
     int EditionItemIndex() const override;
     void SelectEditionItem(int index) override;

@@ -1,0 +1,109 @@
+// inotify_init1 and one inotify_add_watch on the folder. Only the save file's
+// own name counts: the capture's work files and the stored saves change the
+// same folder at every capture, and ticks for them would only look at the
+// save file again.
+#include "platform/posix/FolderChanges.h"
+
+#include <sys/vfs.h>
+
+#include <linux/magic.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+#include "platform/posix/PosixErrors.h"
+
+namespace morvasket::posix {
+namespace {
+
+// A file closed after writing, a file renamed into the folder (a program
+// that writes a scratch file and renames it over the save) and a new file (the
+// game's first write after the capture moved its save aside).
+constexpr std::uint32_t kChanges = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE;
+
+std::string FailedCall(const char* call, int error) { return std::string(call) + ": " + SystemErrorText(error); }
+
+}  // namespace
+
+FolderChanges::FolderChanges(const std::string& folder, std::string fileName) : fileName_(std::move(fileName)) {
+    fd_.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (!fd_) {
+        unavailable_ = FailedCall("inotify_init1", errno);
+        return;
+    }
+    if (::inotify_add_watch(fd_.get(), folder.c_str(), kChanges | IN_ONLYDIR) < 0) {
+        unavailable_ = FailedCall("inotify_add_watch", errno);
+        fd_.reset();
+        return;
+    }
+    watching_ = true;
+}
+
+FolderChanges::Taken FolderChanges::Take() {
+    Taken taken;
+    if (!fd_) {
+        return taken;
+    }
+    for (;;) {
+        const ssize_t got = ::read(fd_.get(), buffer_, sizeof buffer_);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;  // EAGAIN: all read
+        }
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer_ + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            if ((event->mask & IN_Q_OVERFLOW) != 0) {
+                taken.fileChanged = true;
+            }
+            if ((event->mask & IN_IGNORED) != 0) {
+                taken.watchEnded = true;
+            }
+            if ((event->mask & kChanges) != 0 && event->len > 0 &&
+                std::string_view(event->name, ::strnlen(event->name, event->len)) == fileName_) {
+                taken.fileChanged = true;
+            }
+        }
+    }
+    if (taken.watchEnded) {
+        // The instance has no watch left; its descriptor would never be ready again.
+        watching_ = false;
+        fd_.reset();
+    }
+    return taken;
+}
+
+std::string FolderChanges::RemoteKind(const std::string& folder) {
+    struct statfs info {};
+    if (::statfs(folder.c_str(), &info) != 0) {
+        return {};
+    }
+    // f_type's type differs between architectures; the magic numbers fit in 32 bits.
+    switch (static_cast<std::uint32_t>(info.f_type)) {
+    case NFS_SUPER_MAGIC:
+        return "NFS";
+    case SMB_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
+        return "SMB";
+    case V9FS_MAGIC:
+        return "9P";
+    case CEPH_SUPER_MAGIC:
+        return "Ceph";
+    case AFS_SUPER_MAGIC:
+        return "AFS";
+    case CODA_SUPER_MAGIC:
+        return "Coda";
+    case FUSE_SUPER_MAGIC:
+        return "FUSE";
+    default:
+        return {};
+    }
+}
+
+}  // namespace morvasket::posix

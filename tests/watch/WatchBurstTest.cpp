@@ -1,0 +1,215 @@
+// Saves written fast, one after another, as the game writes its autosave while
+// the computer players move: each is taken as soon as the game has closed it,
+// so none of a burst is lost. Where the system tells no changes of the folder,
+// the capture period still finds each save.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "WatchProcess.h"
+
+namespace morvasket::watchtest {
+namespace {
+
+// One real save under many in-game dates: unpacked with zlib, its date bytes
+// set, packed again with zlib. The save (codingdawn_AUTOSAVE.GM1) has no
+// player marker, and the date its date marker gives is the date its hero table
+// gives, at the same bytes.
+class DatedSaves {
+public:
+    DatedSaves() : unpacked_(Inflated(ReadFile(RealSave("codingdawn_AUTOSAVE.GM1")))) {
+        const std::string marker = "@" + std::string(156, '\xFF');
+        marker_ = unpacked_.find(marker);
+        if (marker_ == std::string::npos || unpacked_.find(marker, marker_ + 1) != std::string::npos ||
+            Date(unpacked_) != std::string{6, 0, 1, 0, 1, 0}) {
+            throw std::runtime_error("the save's date is not where this test expects it");
+        }
+    }
+
+    // The `number`th save (from 0): day 1 to 7, then the next week, from day
+    // 1 of week 1 of month 1; its stored name with the prefix "Game".
+    std::string Save(int number) const {
+        std::string data = unpacked_;
+        const auto [day, week, month] = DateOf(number);
+        data.replace(marker_ + kDayAt, 6, std::string{static_cast<char>(day), 0, static_cast<char>(week), 0,
+                                                      static_cast<char>(month), 0});
+        return Deflated(data);
+    }
+    static std::string Name(int number) {
+        const auto [day, week, month] = DateOf(number);
+        return "Game " + std::to_string(month) + std::to_string(week) + std::to_string(day) + ".GM1";
+    }
+
+private:
+    static constexpr std::size_t kDayAt = 168;  // then the week at +170 and the month at +172
+
+    struct GameDate {
+        int day;
+        int week;
+        int month;
+    };
+    static GameDate DateOf(int number) { return {1 + number % 7, 1 + number / 7 % 4, 1 + number / 28}; }
+
+    std::string Date(const std::string& data) const { return data.substr(marker_ + kDayAt, 6); }
+
+    // The game's header is the 10 bytes of a gzip member without a name; what
+    // follows is raw deflate data. Its CRC-32 is wrong, so the trailer is not read.
+    static std::string Inflated(const std::string& packed) {
+        z_stream z{};
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+            throw std::runtime_error("inflateInit2 failed");
+        }
+        std::string out;
+        std::string piece(1 << 16, '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data() + 10));
+        z.avail_in = static_cast<uInt>(packed.size() - 10);
+        int rc = Z_OK;
+        while (rc == Z_OK) {
+            z.next_out = reinterpret_cast<Bytef*>(piece.data());
+            z.avail_out = static_cast<uInt>(piece.size());
+            rc = inflate(&z, Z_NO_FLUSH);
+            out.append(piece.data(), piece.size() - z.avail_out);
+        }
+        inflateEnd(&z);
+        if (rc != Z_STREAM_END) {
+            throw std::runtime_error("the real save does not unpack");
+        }
+        return out;
+    }
+
+    // One gzip member, as zlib writes it.
+    static std::string Deflated(const std::string& data) {
+        z_stream z{};
+        if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+            throw std::runtime_error("deflateInit2 failed");
+        }
+        std::string out(deflateBound(&z, static_cast<uLong>(data.size())) + 32, '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        z.avail_in = static_cast<uInt>(data.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = static_cast<uInt>(out.size());
+        const int rc = deflate(&z, Z_FINISH);
+        out.resize(z.total_out);
+        deflateEnd(&z);
+        if (rc != Z_STREAM_END) {
+            throw std::runtime_error("deflate did not finish");
+        }
+        return out;
+    }
+
+    std::string unpacked_;
+    std::size_t marker_ = 0;
+};
+
+// The game's writes: each save in place (truncated, written in 8 pieces 30 ms
+// apart, closed), the next one begun the given time after the one before.
+// Returns what was written, by stored name.
+std::map<std::string, std::string> WriteBurst(const fs::path& source, const DatedSaves& dated,
+                                              const std::vector<int>& gapsMs) {
+    std::map<std::string, std::string> written;
+    auto start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i <= gapsMs.size(); ++i) {
+        std::this_thread::sleep_until(start);
+        const int number = static_cast<int>(i);
+        const std::string save = dated.Save(number);
+        WriteLikeTheGame(source, save, 8, 30ms);
+        written[DatedSaves::Name(number)] = save;
+        if (i < gapsMs.size()) {
+            start += std::chrono::milliseconds(gapsMs[i]);
+        }
+    }
+    return written;
+}
+
+class WatchBurst : public ::testing::Test {
+protected:
+    TempFolder saves;
+    TempFolder logs;
+    const DatedSaves dated;
+    fs::path Source() const { return saves / "AUTOSAVE.GM1"; }
+
+    static void Stop(WatchProcess& watcher) {
+        watcher.Signal(SIGTERM);
+        EXPECT_EQ(watcher.WaitForExit(), 0) << watcher.Err();
+    }
+
+    // Every save written is in the folder byte for byte, and nothing else;
+    // each was told once.
+    void ExpectEachStoredOnce(const WatchProcess& watcher, const std::map<std::string, std::string>& written) {
+        const auto contents = Contents(saves.Path());
+        for (const auto& [name, data] : written) {
+            const auto stored = contents.find(name);
+            if (stored == contents.end()) {
+                ADD_FAILURE() << name << " was not stored";
+            } else {
+                EXPECT_TRUE(stored->second == data) << name << " is not the save written";
+            }
+            EXPECT_EQ(Occurrences(watcher.Out(), "  " + name + "\n"), 1u) << name;
+        }
+        std::vector<std::string> names = Names(saves.Path());
+        std::vector<std::string> expected;
+        for (const auto& [name, data] : written) {
+            expected.push_back(name);
+        }
+        EXPECT_EQ(names, expected) << "the stored saves alone: no work file, none set aside";
+        EXPECT_EQ(Occurrences(watcher.Out(), "\n"), written.size()) << watcher.Out();
+        EXPECT_EQ(watcher.Err().find("Cannot"), std::string::npos) << watcher.Err();
+    }
+};
+
+struct BurstCase {
+    const char* name;
+    std::vector<int> gapsMs;  // from the start of one save to the start of the next
+};
+
+void PrintTo(const BurstCase& c, std::ostream* os) { *os << c.name; }
+
+class WatchBurstGaps : public WatchBurst, public ::testing::WithParamInterface<BurstCase> {};
+
+// 20 saves in place, with the watcher's own capture period of 5 s: a save is
+// seen because the game closed it, not because a period came round.
+TEST_P(WatchBurstGaps, EverySaveOfABurstIsStoredOnce) {
+    WatchProcess watcher({"--verbose", "--prefix", "Game", Source().string()}, logs.Path());
+    ASSERT_TRUE(watcher.WaitForErr("watching \"")) << watcher.Err();
+
+    const auto written = WriteBurst(Source(), dated, GetParam().gapsMs);
+    ASSERT_EQ(written.size(), 20u);
+    ASSERT_TRUE(watcher.WaitForOut("  " + DatedSaves::Name(19) + "\n", 30s)) << watcher.Err();
+    Stop(watcher);
+    ExpectEachStoredOnce(watcher, written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AutosavesOfComputerTurns, WatchBurstGaps,
+    ::testing::Values(BurstCase{"OneAndAHalfToFourSecondsApart",
+                                {1500, 4000, 2200, 1500, 3100, 1800, 2600, 1500, 3700, 2000, 1600, 2900, 1500, 3400,
+                                 1700, 2400, 1500, 3900, 1900}},
+                      BurstCase{"OneSecondApart", std::vector<int>(19, 1000)}),
+    [](const ::testing::TestParamInfo<BurstCase>& info) { return std::string(info.param.name); });
+
+// Without inotify the verbose start says so, and the 5 s period alone finds
+// each save, written as the game writes it, once the one before was stored.
+TEST_F(WatchBurst, WithoutInotifyThePeriodStillFindsEachSave) {
+    WatchProcess watcher({"--no-inotify", "--verbose", "--prefix", "Game", Source().string()}, logs.Path());
+    ASSERT_TRUE(watcher.WaitForErr("watching \"")) << watcher.Err();
+    EXPECT_NE(watcher.Err().find("morvasket-watch: changes in the folder \"" + saves.Path().string() +
+                                 "\" go untold (--no-inotify): the save file is looked at every 5 seconds instead\n"),
+              std::string::npos)
+        << watcher.Err();
+
+    std::map<std::string, std::string> written;
+    for (const int number : {0, 1, 2}) {
+        const std::string save = dated.Save(number);
+        WriteLikeTheGame(Source(), save, 8, 30ms);
+        written[DatedSaves::Name(number)] = save;
+        ASSERT_TRUE(watcher.WaitForOut("  " + DatedSaves::Name(number) + "\n", 30s)) << watcher.Err();
+    }
+    Stop(watcher);
+    ExpectEachStoredOnce(watcher, written);
+}
+
+}  // namespace
+}  // namespace morvasket::watchtest
