@@ -1,9 +1,9 @@
 // The tray icon and the application titles over their life: set up at the end
-// of the window's creation, brought up to date after each stored save once the
-// capture tick is over, marked as stopped
-// when capture halts, the window hidden on minimize and brought back by a
-// left-button press on the icon or by a second start of the program, the icon
-// removed when the window is destroyed. An icon the shell refused (at logon,
+// of the window's creation, brought up to date in place after each stored save
+// once the capture tick is over, marked as stopped when capture halts, the
+// window hidden on minimize and brought back by a left-button press on the
+// icon or by a second start of the program, the icon removed when the window
+// is destroyed. An icon the shell refused (at logon,
 // before the taskbar exists) is tried again when the shell announces its
 // taskbar and about once a second; until it is there, minimizing leaves the
 // window on the taskbar, so something always brings it back.
@@ -27,8 +27,8 @@ public:
     void RefreshTitles();
     // Run by the window once a capture tick is over, never inside it: the
     // shell answers a change to its icons when it likes (under Wine, the
-    // removal of the only icon of its own tray window took 2 s), and the
-    // next save must not wait for that. When a refresh left the icon due,
+    // removal of the only icon of its own tray window took 2 s, and a change
+    // in place some 20 to 100 ms), and the next save must not wait for that. When a refresh left the icon due,
     // the shell's icon takes the new tip in place, or, where the shell has
     // lost it, is added anew, so a lost icon comes back with the next save.
     void UpdateIcon();

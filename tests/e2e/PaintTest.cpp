@@ -55,11 +55,14 @@ constexpr char kStandInScript[] =
     "del \"%~f0\" & exit /b\r\n";
 
 // Zeros hold a scan status for a second or more per GiB: "searching for
-// player...  " for the 3 GiB before the marker, "searching for game date...  "
-// for the 1 GiB after it and the pass for the hero table's date over all 4.
-// The player marker's byte is 0, so the name core is " [1]" and the extension.
+// player...  " for the 3 GiB before the player marker, "searching for game
+// date...  " for the 1 GiB after it, up to the date marker near the end. The
+// player marker's byte is 0 and the date day 1, week 2, month 3, so the name
+// core is "321 [1]" and the extension: a dated name, which replaces an older
+// save of that name, as a dateless one never does.
 constexpr std::uint64_t kPlayerMarkerAt = std::uint64_t{3} << 30;
 constexpr std::uint64_t kScanDataSize = std::uint64_t{4} << 30;
+constexpr std::uint64_t kDateMarkerAt = kScanDataSize - (std::uint64_t{1} << 20);
 
 // The program, its gzip companion and the stand-in script in a folder of their own.
 class StandInProgramFolder {
@@ -77,9 +80,10 @@ private:
     TempFolder folder_;
 };
 
-// Data of `size` bytes, zeros but for a player marker at `playerAt`; the
-// zeros cost no disk space.
-void WriteScanData(const std::string& path, std::uint64_t playerAt, std::uint64_t size) {
+// Data of `size` bytes, zeros but for a player marker at `playerAt` and a
+// date marker at `dateAt` (the marker "@" and 156 bytes 0xFF; day, week and
+// month at 168, 170 and 172 from its start); the zeros cost no disk space.
+void WriteScanData(const std::string& path, std::uint64_t playerAt, std::uint64_t dateAt, std::uint64_t size) {
     const HANDLE file =
         ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
@@ -88,6 +92,15 @@ void WriteScanData(const std::string& path, std::uint64_t playerAt, std::uint64_
     DWORD written = 0;
     EXPECT_TRUE(::SetFilePointerEx(file, at, nullptr, FILE_BEGIN));
     EXPECT_TRUE(::WriteFile(file, "CK@", 3, &written, nullptr));
+    std::string date(174, '\0');
+    date[0] = '@';
+    std::fill(date.begin() + 1, date.begin() + 157, '\xFF');
+    date[168] = 1;
+    date[170] = 2;
+    date[172] = 3;
+    at.QuadPart = static_cast<LONGLONG>(dateAt);
+    EXPECT_TRUE(::SetFilePointerEx(file, at, nullptr, FILE_BEGIN));
+    EXPECT_TRUE(::WriteFile(file, date.data(), static_cast<DWORD>(date.size()), &written, nullptr));
     at.QuadPart = static_cast<LONGLONG>(size);
     EXPECT_TRUE(::SetFilePointerEx(file, at, nullptr, FILE_BEGIN));
     EXPECT_TRUE(::SetEndOfFile(file));
@@ -155,14 +168,14 @@ protected:
 TEST_P(CleanPaint, EachStatusOfACaptureShowsWhatAFullRepaintShows) {
     const std::string source = saves_.Path() + "AUTOSAVE.GM1";
     RememberedFiles remembered{source, ""};
-    const std::string stored = "Game  [1].GM1";
+    const std::string stored = "Game 321 [1].GM1";
     // The older save of the coming name, held open until "result saving...  " has been looked at.
     TouchFile(saves_.Path() + stored);
     HANDLE held = ::CreateFileA((saves_.Path() + stored).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                 OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     TouchFile(saves_.Path() + "hold-unpack");
-    WriteScanData(saves_.Path() + "scan-data", kPlayerMarkerAt, kScanDataSize);
+    WriteScanData(saves_.Path() + "scan-data", kPlayerMarkerAt, kDateMarkerAt, kScanDataSize);
 
     Program program(Wide(programFolder_.Path()), -1);
     program.Send(program.Control(ControlId::Prefix), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Game"));
