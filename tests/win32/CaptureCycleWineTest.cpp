@@ -16,6 +16,7 @@
 #include "Gunzip.h"
 #include "engine/CaptureCycle.h"
 #include "engine/CompanionUnpacker.h"
+#include "engine/GameDate.h"
 #include "platform/Errors.h"
 #include "platform/win32/SystemText.h"
 #include "platform/win32/UniqueHandle.h"
@@ -396,6 +397,8 @@ Bytes ManyPlayerMarkers(int count) {
     Bytes data(date + 400, 0);
     const char header[] = "H3SVG";
     std::copy(header, header + 5, data.begin());
+    // A save of the current format, whose date follows its date marker.
+    data[8] = static_cast<unsigned char>(kFirstCurrentMajorVersion);
     for (int i = 0; i < count; ++i) {
         const std::size_t at = 100 + 300 * static_cast<std::size_t>(i);
         data[at] = 'C';
