@@ -17,8 +17,10 @@ namespace morvasket::e2e {
 namespace {
 
 constexpr char kSeen[] = "save seen, a short wait...  ";
-constexpr char kGameWriting[] = "the game is still writing the save...  ";
 constexpr char kUnpacking[] = "unpacking...  ";
+// The statuses of a save being processed, from its move aside to its store.
+const std::set<std::string> kProcessing = {kUnpacking, "searching for player...  ", "searching for game date...  ",
+                                           "result saving...  "};
 
 // The statuses the program shows, each once, until `done` holds.
 std::set<std::string> WatchStatuses(const Program& program, const std::function<bool()>& done,
@@ -149,8 +151,7 @@ TEST_F(Capture, CloseWhileASaveIsProcessedStoresItFirst) {
     WaitUntil(
         [&] {
             const std::string status = program.Text(ControlId::Now);
-            if (!status.empty() && status != kSeen && status != kGameWriting &&
-                program.Text(ControlId::LastSave) == "No info") {
+            if (kProcessing.count(status) != 0 && program.Text(ControlId::LastSave) == "No info") {
                 program.Close();
                 closedWhileProcessing = true;
             }

@@ -89,19 +89,28 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     }
 }
 
+// The length and the text are two messages, and the program may change the
+// text between them: a text that grew meanwhile would come back cut to the
+// old length and look like a text of its own. The buffer has room for one
+// character more than the length told, so a text that fills it grew, and is
+// read again.
 std::string TextOf(HWND window) {
-    DWORD_PTR length = 0;
-    if (!::SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &length)) {
-        throw std::runtime_error("the program did not answer WM_GETTEXTLENGTH");
+    for (;;) {
+        DWORD_PTR length = 0;
+        if (!::SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &length)) {
+            throw std::runtime_error("the program did not answer WM_GETTEXTLENGTH");
+        }
+        std::string text(length + 2, '\0');
+        DWORD_PTR copied = 0;
+        if (!::SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                                   SMTO_ABORTIFHUNG, kSendTimeoutMs, &copied)) {
+            throw std::runtime_error("the program did not answer WM_GETTEXT");
+        }
+        if (copied <= length) {
+            text.resize(copied);
+            return text;
+        }
     }
-    std::string text(length + 1, '\0');
-    DWORD_PTR copied = 0;
-    if (!::SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                               SMTO_ABORTIFHUNG, kSendTimeoutMs, &copied)) {
-        throw std::runtime_error("the program did not answer WM_GETTEXT");
-    }
-    text.resize(copied);
-    return text;
 }
 
 Program::Program(int showCommand) : Program(ProgramFolder(), showCommand) {}
