@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -308,10 +309,29 @@ void LatencyFigure(const fs::path& save, const fs::path& folder, int repetitions
     show("the game's close to the stored line", stored);
 }
 
+// The time a process has spent on a processor, in ns, as the scheduler
+// counts it (the first field of its schedstat); nothing where it cannot be read.
+std::optional<unsigned long long> ScheduledNs(pid_t pid) {
+    std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/schedstat").c_str(), "r");
+    if (file == nullptr) {
+        return std::nullopt;
+    }
+    unsigned long long ns = 0;
+    const bool read = std::fscanf(file, "%llu", &ns) == 1;
+    std::fclose(file);
+    return read ? std::optional<unsigned long long>(ns) : std::nullopt;
+}
+
+// The watching alone is counted from a second after the start, when the
+// program's start-up (its checks, the watch on the folder) is over; the
+// whole life, start-up included, comes from the process's own usage.
 void IdleFigure(unsigned seconds, const fs::path& folder) {
     fs::create_directories(folder);
     const pid_t pid = Spawn({MORVASKET_WATCH_PROGRAM, (folder / "AUTOSAVE.GM1").string()}, "/dev/null");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto watchingFrom = ScheduledNs(pid);
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const auto watchingTo = ScheduledNs(pid);
     ::kill(pid, SIGTERM);
     int status = 0;
     rusage usage{};
@@ -319,8 +339,12 @@ void IdleFigure(unsigned seconds, const fs::path& folder) {
     const double used = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
     std::printf("\nmorvasket-watch watching %u s with no save written (exit status %d):\n", seconds,
                 WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    std::printf("  processor time %.1f ms, %.4f %% of one processor\n", used * 1000.0,
-                used * 100.0 / static_cast<double>(seconds));
+    if (watchingFrom && watchingTo) {
+        const double watching = static_cast<double>(*watchingTo - *watchingFrom) / 1e9;
+        std::printf("  processor time while it watches %.1f ms, %.4f %% of one processor\n", watching * 1000.0,
+                    watching * 100.0 / static_cast<double>(seconds));
+    }
+    std::printf("  processor time of its whole run, its start included, %.1f ms\n", used * 1000.0);
 }
 
 }  // namespace

@@ -44,9 +44,15 @@
 namespace morvasket::watch {
 namespace {
 
-// Longest sleep while nothing is due: the game's end is also seen by polling,
-// in case its SIGCHLD was lost.
-constexpr unsigned kLongestSleepMs = 1000;
+// Longest sleep while a game runs and nothing is due. Its end comes as a
+// SIGCHLD through the signal pipe; the poll, as seldom as the capture's own
+// look, only sees to it that an end whose signal went astray is not missed.
+constexpr unsigned kLongestSleepMs = 5000;
+
+// Longest sleep of a watcher without a game. The capture's tick, a signal or
+// a change in the save's folder wakes it sooner; each needless wake costs
+// processor time the player's battery pays for.
+constexpr unsigned kLongestIdleSleepMs = 60000;
 
 // How often the processes the game left running are counted when none of
 // them is seen to end.
@@ -204,7 +210,8 @@ private:
                 }
                 continue;
             }
-            const std::uint64_t sleep = next ? std::min<std::uint64_t>(*next - now, kLongestSleepMs) : kLongestSleepMs;
+            const std::uint64_t longest = game_ ? kLongestSleepMs : kLongestIdleSleepMs;
+            const std::uint64_t sleep = next ? std::min<std::uint64_t>(*next - now, longest) : longest;
             Wait(static_cast<unsigned>(sleep));
         }
     }
@@ -295,7 +302,7 @@ private:
     // last of them goes (a process whose parent dies becomes the watcher's
     // child before that parent's end is reported), and now and then in case
     // a SIGCHLD was lost; a game left running by its launcher does not cost
-    // a read of every process each second.
+    // a read of every process at every wake.
     bool AnyLeftRunning() {
         const std::uint64_t now = NowMs();
         if (reapedSinceLook_ || !lastLookMs_ || now - *lastLookMs_ >= kLeftRunningLookMs) {
