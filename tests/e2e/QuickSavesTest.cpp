@@ -30,8 +30,9 @@
 
 #include "ProgramDriver.h"
 #include "TestEnvironment.h"
-#include "gzip/Gunzip.h"
-#include "unit/GzipTestSupport.h"
+#include "TrayIcon.h"
+#include "support/DatedSave.h"
+#include "support/PerformanceClock.h"
 #include "win32/WinePaths.h"
 
 namespace morvasket::e2e {
@@ -42,26 +43,8 @@ using Bytes = std::vector<unsigned char>;
 // The base save: month 2, week 1, day 6 ("216").
 constexpr char kBaseSave[] = "justguest_AUTOSAVE.GM1";
 constexpr char kPrefix[] = "Burst";
-// Where the program reads the date: after the marker of "@" and 156 bytes
-// 0xFF, the day, week and month at these offsets from the marker's start.
-constexpr std::size_t kDateMarkerLength = 157;
-constexpr std::size_t kDayOffset = 168;
-constexpr std::size_t kWeekOffset = 170;
-constexpr std::size_t kMonthOffset = 172;
 
-struct GameDay {
-    unsigned month;
-    unsigned week;
-    unsigned day;
-};
-
-double NowMs() {
-    LARGE_INTEGER frequency;
-    LARGE_INTEGER counter;
-    ::QueryPerformanceFrequency(&frequency);
-    ::QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
+using testing::PerformanceCounterMs;
 
 void WriteBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -82,52 +65,17 @@ struct Saves {
 // the unpacked data and packed again by zlib.
 Saves TwelveDays() {
     const Bytes packed = ReadBytes(RealSave(kBaseSave));
-    const Bytes unpacked = gzip::GunzipBuffer(packed);
-    Bytes marker(kDateMarkerLength, 0xFF);
-    marker[0] = '@';
-    const auto found = std::search(unpacked.begin(), unpacked.end(), marker.begin(), marker.end());
-    const auto at = static_cast<std::size_t>(found - unpacked.begin());
-    if (found == unpacked.end() || at + kMonthOffset >= unpacked.size() || unpacked[at + kDayOffset] != 6 ||
-        unpacked[at + kWeekOffset] != 1 || unpacked[at + kMonthOffset] != 2) {
+    const testing::DatedSave base(packed);
+    testing::GameDay day{2, 1, 6};
+    if (base.Day() != day) {
         throw std::runtime_error(std::string(kBaseSave) + " holds no date marker of day 216 where expected");
     }
     Saves saves;
-    GameDay day{2, 1, 6};
-    for (int i = 0; i < 12; ++i) {
-        const std::string digits = std::to_string(day.month) + std::to_string(day.week) + std::to_string(day.day);
-        saves.names.push_back(std::string(kPrefix) + " " + digits + ".GM1");
-        if (i == 0) {
-            saves.bytes.push_back(packed);
-        } else {
-            Bytes changed = unpacked;
-            changed[at + kDayOffset] = static_cast<unsigned char>(day.day);
-            changed[at + kWeekOffset] = static_cast<unsigned char>(day.week);
-            changed[at + kMonthOffset] = static_cast<unsigned char>(day.month);
-            saves.bytes.push_back(gzip::testing::PackWithZlib(changed));
-        }
-        if (++day.day > 7) {
-            day.day = 1;
-            if (++day.week > 4) {
-                day.week = 1;
-                ++day.month;
-            }
-        }
+    for (int i = 0; i < 12; ++i, day = testing::NextDay(day)) {
+        saves.names.push_back(std::string(kPrefix) + " " + testing::DigitsOf(day) + ".GM1");
+        saves.bytes.push_back(i == 0 ? packed : base.On(day));
     }
     return saves;
-}
-
-NOTIFYICONDATAA IconOf(HWND form) {
-    NOTIFYICONDATAA data{};
-    data.cbSize = NOTIFYICONDATAA_V1_SIZE;
-    data.hWnd = form;
-    data.uID = 1;
-    return data;
-}
-
-// Changing nothing of an icon succeeds only when the shell has it.
-bool ShellHasIcon(HWND form) {
-    NOTIFYICONDATAA data = IconOf(form);
-    return ::Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
 }
 
 BOOL CALLBACK FindDockedIcon(HWND window, LPARAM found) {
@@ -192,22 +140,22 @@ public:
     explicit AnswerTimes(const Program& program)
         : sentThread_([this, form = program.Form()] {
               while (!stop_) {
-                  const double sent = NowMs();
+                  const double sent = PerformanceCounterMs();
                   DWORD_PTR ignored = 0;
                   ::SendMessageTimeoutA(form, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored);
-                  Note(sent_, sent, NowMs() - sent);
+                  Note(sent_, sent, PerformanceCounterMs() - sent);
                   ::Sleep(5);
               }
           }),
           postedThread_([this, field = program.Control(ControlId::filename)] {
               for (WPARAM end = 1; !stop_; end = 3 - end) {
-                  const double posted = NowMs();
+                  const double posted = PerformanceCounterMs();
                   ::PostMessageA(field, EM_SETSEL, 0, static_cast<LPARAM>(end));
                   for (DWORD_PTR selection = 0; !stop_ && HIWORD(selection) != end;) {
                       ::Sleep(1);
                       ::SendMessageTimeoutA(field, EM_GETSEL, 0, 0, SMTO_NORMAL, 30000, &selection);
                   }
-                  Note(posted_, posted, NowMs() - posted);
+                  Note(posted_, posted, PerformanceCounterMs() - posted);
                   ::Sleep(5);
               }
           }) {}
@@ -260,7 +208,7 @@ public:
         : storedAt_(stored.size(), 0.0), thread_([this, folder, stored] {
               bool packedThere = false;
               while (!stop_) {
-                  const double now = NowMs();
+                  const double now = PerformanceCounterMs();
                   const bool packed = FileExists(folder + "temp.gz");
                   const std::lock_guard<std::mutex> lock(mutex_);
                   if (packed && !packedThere) {
@@ -519,11 +467,11 @@ TEST(QuickSavesIdle, WatchingWithNoSaveCostsLittleProcessorTime) {
     EXPECT_EQ(program.Text(ControlId::Start), "Stop");
     EXPECT_EQ(program.Text(ControlId::Now), "");
 
-    const double written = NowMs();
+    const double written = PerformanceCounterMs();
     CopyTo(RealSave(kBaseSave), source);
     ASSERT_TRUE(WaitUntil([&] { return FileExists(folder.Path() + "Idle 216.GM1"); }, 30s, 2ms))
         << FolderListing(folder.Path());
-    std::printf("[ figure ] after the quiet, from a save's copy to its stored save: %.0f ms\n", NowMs() - written);
+    std::printf("[ figure ] after the quiet, from a save's copy to its stored save: %.0f ms\n", PerformanceCounterMs() - written);
 }
 
 }  // namespace

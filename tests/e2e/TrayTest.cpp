@@ -22,26 +22,13 @@
 
 #include "ProgramDriver.h"
 #include "TestEnvironment.h"
+#include "TrayIcon.h"
 #include "titles/Titles.h"
 
 namespace morvasket::e2e {
 namespace {
 
 constexpr UINT kTrayMessage = WM_USER + 1;
-
-NOTIFYICONDATAA IconOf(HWND form) {
-    NOTIFYICONDATAA data{};
-    data.cbSize = NOTIFYICONDATAA_V1_SIZE;
-    data.hWnd = form;
-    data.uID = 1;
-    return data;
-}
-
-// Changing nothing of an icon succeeds only when the shell has it.
-bool ShellHasIcon(HWND form) {
-    NOTIFYICONDATAA data = IconOf(form);
-    return ::Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
-}
 
 // What a program asks of the shell's tray: the NIM_ code of each call, in
 // order. Wine's Shell_NotifyIcon sends it, as Windows' does, to the first

@@ -4,104 +4,45 @@
 // the capture period still finds each save.
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <string_view>
 
 #include "WatchProcess.h"
+#include "support/DatedSave.h"
 
 namespace morvasket::watchtest {
 namespace {
 
-// One real save under many in-game dates: unpacked with zlib, its date bytes
-// set, packed again with zlib. The save (codingdawn_AUTOSAVE.GM1) has no
-// player marker, and the date its date marker gives is the date its hero table
-// gives, at the same bytes.
+// One real save under many in-game dates. The save (codingdawn_AUTOSAVE.GM1)
+// has no player marker, and the date its date marker gives is the date its
+// hero table gives, at the same bytes.
 class DatedSaves {
 public:
-    DatedSaves() : unpacked_(Inflated(ReadFile(RealSave("codingdawn_AUTOSAVE.GM1")))) {
-        const std::string marker = "@" + std::string(156, '\xFF');
-        marker_ = unpacked_.find(marker);
-        if (marker_ == std::string::npos || unpacked_.find(marker, marker_ + 1) != std::string::npos ||
-            Date(unpacked_) != std::string{6, 0, 1, 0, 1, 0}) {
-            throw std::runtime_error("the save's date is not where this test expects it");
+    DatedSaves() : base_(AsBytes(ReadFile(RealSave("codingdawn_AUTOSAVE.GM1")))) {
+        if (base_.Day() != testing::GameDay{1, 1, 6}) {
+            throw std::runtime_error("the save's date is not the one this test expects");
         }
     }
 
     // The `number`th save (from 0): day 1 to 7, then the next week, from day
     // 1 of week 1 of month 1; its stored name with the prefix "Game".
     std::string Save(int number) const {
-        std::string data = unpacked_;
-        const auto [day, week, month] = DateOf(number);
-        data.replace(marker_ + kDayAt, 6, std::string{static_cast<char>(day), 0, static_cast<char>(week), 0,
-                                                      static_cast<char>(month), 0});
-        return Deflated(data);
+        const std::vector<unsigned char> packed = base_.On(DayOf(number));
+        return std::string(packed.begin(), packed.end());
     }
-    static std::string Name(int number) {
-        const auto [day, week, month] = DateOf(number);
-        return "Game " + std::to_string(month) + std::to_string(week) + std::to_string(day) + ".GM1";
-    }
+    static std::string Name(int number) { return "Game " + testing::DigitsOf(DayOf(number)) + ".GM1"; }
 
 private:
-    static constexpr std::size_t kDayAt = 168;  // then the week at +170 and the month at +172
-
-    struct GameDate {
-        int day;
-        int week;
-        int month;
-    };
-    static GameDate DateOf(int number) { return {1 + number % 7, 1 + number / 7 % 4, 1 + number / 28}; }
-
-    std::string Date(const std::string& data) const { return data.substr(marker_ + kDayAt, 6); }
-
-    // The game's header is the 10 bytes of a gzip member without a name; what
-    // follows is raw deflate data. Its CRC-32 is wrong, so the trailer is not read.
-    static std::string Inflated(const std::string& packed) {
-        z_stream z{};
-        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
-            throw std::runtime_error("inflateInit2 failed");
-        }
-        std::string out;
-        std::string piece(1 << 16, '\0');
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data() + 10));
-        z.avail_in = static_cast<uInt>(packed.size() - 10);
-        int rc = Z_OK;
-        while (rc == Z_OK) {
-            z.next_out = reinterpret_cast<Bytef*>(piece.data());
-            z.avail_out = static_cast<uInt>(piece.size());
-            rc = inflate(&z, Z_NO_FLUSH);
-            out.append(piece.data(), piece.size() - z.avail_out);
-        }
-        inflateEnd(&z);
-        if (rc != Z_STREAM_END) {
-            throw std::runtime_error("the real save does not unpack");
-        }
-        return out;
+    static testing::GameDay DayOf(int number) {
+        const auto n = static_cast<unsigned>(number);
+        return {1 + n / 28, 1 + n / 7 % 4, 1 + n % 7};
     }
 
-    // One gzip member, as zlib writes it.
-    static std::string Deflated(const std::string& data) {
-        z_stream z{};
-        if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-            throw std::runtime_error("deflateInit2 failed");
-        }
-        std::string out(deflateBound(&z, static_cast<uLong>(data.size())) + 32, '\0');
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-        z.avail_in = static_cast<uInt>(data.size());
-        z.next_out = reinterpret_cast<Bytef*>(out.data());
-        z.avail_out = static_cast<uInt>(out.size());
-        const int rc = deflate(&z, Z_FINISH);
-        out.resize(z.total_out);
-        deflateEnd(&z);
-        if (rc != Z_STREAM_END) {
-            throw std::runtime_error("deflate did not finish");
-        }
-        return out;
+    static std::vector<unsigned char> AsBytes(const std::string& text) {
+        return std::vector<unsigned char>(text.begin(), text.end());
     }
 
-    std::string unpacked_;
-    std::size_t marker_ = 0;
+    testing::DatedSave base_;
 };
 
 // The game's writes: each save in place (truncated, written in 8 pieces 30 ms
