@@ -50,7 +50,7 @@ TEST_F(Capture, StoresThePackedSaveUnderItsName) {
     program.Send(program.Control(ControlId::Prefix), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("E2E Run"));
     program.Click(ControlId::Start);
     EXPECT_EQ(program.Text(ControlId::Start), "Stop");
-    CopyTo(RealSave("codingdawn_AUTOSAVE.GM1"), source);
+    PlaceWhole(RealSave("codingdawn_AUTOSAVE.GM1"), source);
 
     bool startDisabledWhileWaiting = false;
     const auto statuses = WatchStatuses(

@@ -3,9 +3,10 @@
 // moment the save is seen until it is stored, and at every reading the
 // label's place shows the name it showed before or the stored name, whole.
 //
-// The capture runs as it does for a player: the real companions, a real save,
-// nothing held open, so no wait lets events run between the stored name and
-// the tray's renewal. The status is read from the system, not asked of the
+// The capture runs as it does for a player: the real companions, a real save
+// put in place whole (so "save seen" is the first status), nothing held
+// open, so no wait lets events run between the stored name and the tray's
+// renewal. The status is read from the system, not asked of the
 // program, so a reading never makes the program run or paint. A picture taken
 // once the screen has stood still and held against a full repaint (the paint
 // test's way) cannot see a fault that lasts while the program waits for the
@@ -104,11 +105,12 @@ std::vector<Reading> ReadCapture(const Program& program, const RECT& row) {
 }
 
 // Every reading shows the row as one of the two steady pictures does; the
-// first that does not is saved for a look. "result saving...  " must have been read.
-void ExpectNameAlwaysShown(const std::vector<Reading>& readings, const Pixels& before, const Pixels& stored,
-                           const std::string& name) {
-    ASSERT_FALSE(Blank(before)) << "no name on the screen before the capture";
-    ASSERT_FALSE(Blank(stored)) << "no name on the screen after the capture";
+// first that does not is saved for a look. Gives the number of readings that
+// fell on "result saving...  ".
+int ExpectNameAlwaysShown(const std::vector<Reading>& readings, const Pixels& before, const Pixels& stored,
+                          const std::string& name) {
+    EXPECT_FALSE(Blank(before)) << "no name on the screen before the capture";
+    EXPECT_FALSE(Blank(stored)) << "no name on the screen after the capture";
     int wrong = 0;
     int saving = 0;
     for (const Reading& reading : readings) {
@@ -124,32 +126,57 @@ void ExpectNameAlwaysShown(const std::vector<Reading>& readings, const Pixels& b
                       << std::filesystem::absolute(path).string();
     }
     EXPECT_EQ(wrong, 0) << "of " << readings.size() << " readings";
-    // A moment never read is not judged.
-    EXPECT_GT(saving, 0) << "no reading fell on \"" << kSaving << "\", of " << readings.size();
     std::printf("[ figure ] %s: %zu readings, %d of them at \"%s\"\n", name.c_str(), readings.size(), saving, kSaving);
+    return saving;
 }
 
-TEST(LastSaveShown, TheNameStaysOnScreenWhileASaveIsStored) {
+// "result saving...  " lasts a few milliseconds, and a reading takes a few
+// too, so a capture may pass with none of its readings on it. A moment never
+// read is not judged: such a capture is run again, up to this many times.
+constexpr int kTries = 8;
+
+// A program started on an empty save folder, capturing, with "No info" under "Last save file".
+struct FreshProgram {
     TempFolder saves;
-    const std::string source = saves.Path() + "AUTOSAVE.GM1";
+    std::string source = saves.Path() + "AUTOSAVE.GM1";
     RememberedFiles remembered{source, ""};
     Program program;
-    program.Send(program.Control(ControlId::Prefix), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Game"));
-    program.Click(ControlId::Start);
-    const RECT row = LastSaveRow(program);
-    const Pixels noInfo = Cut(SteadyPixelsOf(program.Form(), 3s), row);
 
-    // "No info" gives way to the stored name, a longer text.
-    CopyTo(RealSave("codingdawn_AUTOSAVE.GM1"), source);
-    const auto first = ReadCapture(program, row);
-    ASSERT_EQ(StoredText(program.Control(ControlId::LastSave)), "Game 116.GM1");
-    const Pixels stored = Cut(SteadyPixelsOf(program.Form(), 3s), row);
-    ExpectNameAlwaysShown(first, noInfo, stored, "first");
+    FreshProgram() {
+        program.Send(program.Control(ControlId::Prefix), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Game"));
+        program.Click(ControlId::Start);
+    }
+};
 
-    // The same name once more: the label keeps its text and its size.
-    CopyTo(RealSave("codingdawn_AUTOSAVE.GM1"), source);
-    const auto again = ReadCapture(program, row);
-    ExpectNameAlwaysShown(again, stored, Cut(SteadyPixelsOf(program.Form(), 3s), row), "again");
+TEST(LastSaveShown, TheNameStaysOnScreenWhileASaveIsStored) {
+    // "No info" gives way to the stored name, a longer text: a first capture
+    // needs a program that has stored nothing yet.
+    int firstSaving = 0;
+    int againSaving = 0;
+    for (int run = 1; run <= kTries && firstSaving == 0; ++run) {
+        FreshProgram fresh;
+        const RECT row = LastSaveRow(fresh.program);
+        const Pixels noInfo = Cut(SteadyPixelsOf(fresh.program.Form(), 3s), row);
+        PlaceWhole(RealSave("codingdawn_AUTOSAVE.GM1"), fresh.source);
+        const auto first = ReadCapture(fresh.program, row);
+        ASSERT_EQ(StoredText(fresh.program.Control(ControlId::LastSave)), "Game 116.GM1");
+        Pixels stored = Cut(SteadyPixelsOf(fresh.program.Form(), 3s), row);
+        firstSaving = ExpectNameAlwaysShown(first, noInfo, stored, "first");
+
+        // The same name once more: the label keeps its text and its size.
+        for (int again = 1; run == 1 && again <= kTries && againSaving == 0; ++again) {
+            PlaceWhole(RealSave("codingdawn_AUTOSAVE.GM1"), fresh.source);
+            const auto readings = ReadCapture(fresh.program, row);
+            const Pixels storedAgain = Cut(SteadyPixelsOf(fresh.program.Form(), 3s), row);
+            againSaving = ExpectNameAlwaysShown(readings, stored, storedAgain, "again");
+            stored = storedAgain;
+        }
+        if (::testing::Test::HasFailure()) {
+            return;
+        }
+    }
+    EXPECT_GT(firstSaving, 0) << "no reading of a first capture fell on \"" << kSaving << "\" in " << kTries << " tries";
+    EXPECT_GT(againSaving, 0) << "no reading of a capture again fell on \"" << kSaving << "\" in " << kTries << " tries";
 }
 
 }  // namespace

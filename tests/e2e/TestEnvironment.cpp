@@ -137,6 +137,14 @@ void CopyTo(const std::string& from, const std::string& to) {
     ::SetFileAttributesA(to.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+void PlaceWhole(const std::string& from, const std::string& to) {
+    const std::string aside = to + ".part";
+    CopyTo(from, aside);
+    if (!::MoveFileExA(aside.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        throw std::runtime_error("cannot move " + aside + " to " + to + ", error " + std::to_string(::GetLastError()));
+    }
+}
+
 void WriteCutSave(const std::string& path) {
     auto bytes = ReadBytes(RealSave("codingdawn_AUTOSAVE.GM1"));
     bytes.resize(2000);
