@@ -71,7 +71,7 @@ TEST_F(Russian, ACaptureStoresTheSaveAndSaysSoInRussian) {
     program.Send(program.Control(ControlId::Prefix), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(prefix.c_str()));
     program.Click(ControlId::Start);
     EXPECT_EQ(program.Text(ControlId::Start), Shown("Стоп"));
-    CopyTo(RealSave("codingdawn_AUTOSAVE.GM1"), source);
+    PlaceWhole(RealSave("codingdawn_AUTOSAVE.GM1"), source);
 
     std::set<std::string> statuses;
     ASSERT_TRUE(WaitUntil(

@@ -71,7 +71,7 @@ void CopyTo(const std::string& from, const std::string& to);
 // program's first look finds the save whole. A copy made in place may be
 // seen half written, and the program then says "the game is still writing
 // the save..." at once in place of "save seen, a short wait...": a test that
-// waits for the latter places the save whole.
+// expects to read the latter places the save whole.
 void PlaceWhole(const std::string& from, const std::string& to);
 // Writes a save cut short after its first bytes: the companion cannot unpack
 // it, no "temp.gm" comes into being, and the capture halts on it.
