@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 bin=${1:-build/bench/bin}
 reps=${2:-20}
 ours="$bin/morvasket-gzip"
-saves=../shared/fixtures/real-saves
+saves=tests/fixtures/real-saves
 
 [ -x "$ours" ] || { echo "no $ours: build the bench preset first" >&2; exit 1; }
 command -v gzip >/dev/null || { echo "no gzip on the PATH" >&2; exit 1; }
