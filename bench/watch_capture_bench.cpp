@@ -40,7 +40,7 @@
 #include "engine/CaptureCycle.h"
 #include "engine/CaptureLimits.h"
 #include "engine/SilentFrontEnd.h"
-#include "platform/posix/InProcessUnpacker.h"
+#include "watch/InProcessUnpacker.h"
 #include "platform/posix/PosixFileOpener.h"
 #include "platform/posix/PosixPathText.h"
 #include "platform/posix/PosixSystemOps.h"
@@ -102,7 +102,7 @@ double WatcherCapture(const fs::path& save, const fs::path& folder, bool unpack,
     posix::PosixSystemOps system;
     posix::PosixFileOpener files;
     posix::PosixPathText pathText;
-    posix::InProcessUnpacker unpacker;
+    watch::InProcessUnpacker unpacker;
     CaptureCycle cycle(frontEnd, system, files, unpacker, pathText);
     cycle.StartClick();
     const double start = CpuSeconds(RUSAGE_SELF);

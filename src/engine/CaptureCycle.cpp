@@ -13,7 +13,7 @@
 #include "engine/CaptureStartChecks.h"
 #include "engine/SaveScanner.h"
 #include "engine/SaveStreamCheck.h"
-#include "engine/WorkFiles.h"
+#include "platform/WorkFiles.h"
 #include "platform/Errors.h"
 #include "platform/PathText.h"
 #include "platform/SystemOps.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "engine/CaptureLimits.h"
-#include "engine/WorkFiles.h"
+#include "platform/WorkFiles.h"
 #include "gzip/GzipLimits.h"
 #include "platform/Errors.h"
 #include "platform/PathText.h"

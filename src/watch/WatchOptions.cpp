@@ -7,7 +7,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "engine/WorkFiles.h"
+#include "platform/WorkFiles.h"
 #include "texts/Texts.h"
 
 #ifndef MORVASKET_VERSION

@@ -27,7 +27,7 @@
 #include "platform/posix/FolderChanges.h"
 #include "platform/posix/FolderLock.h"
 #include "platform/posix/GameProcess.h"
-#include "platform/posix/InProcessUnpacker.h"
+#include "watch/InProcessUnpacker.h"
 #include "platform/posix/PosixErrors.h"
 #include "platform/posix/PosixFileOpener.h"
 #include "platform/posix/PosixPathText.h"
@@ -458,7 +458,7 @@ private:
     posix::PosixFileOpener files_;
     posix::PosixPathText pathText_;
     ConsoleFrontEnd frontEnd_;
-    posix::InProcessUnpacker unpacker_;
+    InProcessUnpacker unpacker_;
     std::unique_ptr<CaptureCycle> cycle_;
     // From the start of capture to the watcher's end.
     std::optional<posix::FolderChanges> changes_;

@@ -18,7 +18,7 @@
 #include "GzipTestSupport.h"
 #include "engine/CaptureCycle.h"
 #include "fakes/RecordingWindow.h"
-#include "platform/posix/InProcessUnpacker.h"
+#include "watch/InProcessUnpacker.h"
 #include "platform/posix/PosixFileOpener.h"
 #include "platform/posix/PosixPathText.h"
 #include "platform/posix/PosixSystemOps.h"
@@ -130,7 +130,7 @@ protected:
     PosixSystemOps system;
     PosixFileOpener files;
     PosixPathText pathText;
-    InProcessUnpacker unpacker;
+    watch::InProcessUnpacker unpacker;
     CaptureCycle cycle{window, system, files, unpacker, pathText};
     const std::string source = folder / "AUTOSAVE.GM1";
     const Bytes realSave = ReadBytes(gzip::testing::RealSavesFolder() / "podolinskye_782.GM1");

@@ -18,7 +18,7 @@
 #include "GzipTestSupport.h"
 #include "gzip/Gunzip.h"
 #include "platform/Errors.h"
-#include "platform/posix/InProcessUnpacker.h"
+#include "watch/InProcessUnpacker.h"
 #include "support/ErrorMessageOf.h"
 
 namespace morvasket::posix {
@@ -58,7 +58,7 @@ protected:
     }
     std::string StaysIn() const { return " The save stays in \"" + In("temp.gz").string() + "\"."; }
 
-    InProcessUnpacker unpacker;
+    watch::InProcessUnpacker unpacker;
 
 private:
     fs::path folder_;

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "engine/WorkFiles.h"
+#include "platform/WorkFiles.h"
 #include "platform/posix/OpenWriters.h"
 #include "platform/posix/PosixErrors.h"
 #include "platform/posix/UniqueFd.h"

@@ -1,6 +1,7 @@
 // The files the capture cycle works with in the save's folder and beside the
 // program, and the names under which it sets aside a save that an earlier
-// cycle moved there and could not store.
+// cycle moved there and could not store. They lie beside the platform's seams
+// so that the engine and each platform layer read the same names.
 #pragma once
 
 #include <string>

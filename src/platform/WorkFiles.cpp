@@ -1,5 +1,5 @@
 // Work file names and the names of set-aside saves.
-#include "engine/WorkFiles.h"
+#include "platform/WorkFiles.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // data to "temp.gzp", created exclusively with the save's own permissions and
 // locked while it is written. Every failure is the capture's error, with its
 // cause; "temp.gz" is never changed, so the save stays there.
-#include "platform/posix/InProcessUnpacker.h"
+#include "watch/InProcessUnpacker.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,14 +14,14 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/WorkFiles.h"
+#include "platform/WorkFiles.h"
 #include "gzip/GzipUnpacker.h"
 #include "platform/Errors.h"
 #include "platform/posix/PosixErrors.h"
 #include "platform/posix/UniqueFd.h"
 #include "texts/Texts.h"
 
-namespace morvasket::posix {
+namespace morvasket::watch {
 namespace {
 
 constexpr std::size_t kReadPiece = 256 * 1024;
@@ -43,7 +43,7 @@ void WriteAll(int fd, const unsigned char* data, std::size_t size, const WorkPat
             if (errno == EINTR) {
                 continue;
             }
-            Fail(TextId::UnpackCannotWrite, {paths.packed, paths.scratch, SystemErrorText(errno)});
+            Fail(TextId::UnpackCannotWrite, {paths.packed, paths.scratch, posix::SystemErrorText(errno)});
         }
         data += written;
         size -= static_cast<std::size_t>(written);
@@ -72,27 +72,27 @@ void UnpackInto(const WorkPaths& paths) {
     // A link is not followed: the unpack would copy whatever file it points
     // to into the save's folder. That "temp.gz" cannot be opened at all is
     // said as it is, for then the save may not be there either.
-    const UniqueFd in(::open(paths.packed.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    const posix::UniqueFd in(::open(paths.packed.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     if (!in) {
-        throw FileOpenError(paths.packed, SystemErrorText(errno));
+        throw FileOpenError(paths.packed, posix::SystemErrorText(errno));
     }
     struct stat source {};
     if (::fstat(in.get(), &source) != 0) {
-        Fail(TextId::UnpackCannotRead, {paths.packed, SystemErrorText(errno)});
+        Fail(TextId::UnpackCannotRead, {paths.packed, posix::SystemErrorText(errno)});
     }
     if (!S_ISREG(source.st_mode)) {
         throw FileOpenError(paths.packed, Text(TextId::WatchCauseNotRegularFile));
     }
     // A scratch file left by anyone is no part of this unpack.
     if (::unlink(paths.scratch.c_str()) != 0 && errno != ENOENT) {
-        Fail(TextId::UnpackCannotMakeScratch, {paths.packed, paths.scratch, SystemErrorText(errno)});
+        Fail(TextId::UnpackCannotMakeScratch, {paths.packed, paths.scratch, posix::SystemErrorText(errno)});
     }
     // With "--unpack" this file becomes the stored save: it may be read by
     // whoever may read the save, and by no one else.
-    const UniqueFd out(::open(paths.scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+    const posix::UniqueFd out(::open(paths.scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                               source.st_mode & 0666));
     if (!out) {
-        Fail(TextId::UnpackCannotMakeScratch, {paths.packed, paths.scratch, SystemErrorText(errno)});
+        Fail(TextId::UnpackCannotMakeScratch, {paths.packed, paths.scratch, posix::SystemErrorText(errno)});
     }
     ScratchGuard guard(paths.scratch);
     ::flock(out.get(), LOCK_EX | LOCK_NB);
@@ -107,7 +107,7 @@ void UnpackInto(const WorkPaths& paths) {
             if (errno == EINTR) {
                 continue;
             }
-            Fail(TextId::UnpackCannotRead, {paths.packed, SystemErrorText(errno)});
+            Fail(TextId::UnpackCannotRead, {paths.packed, posix::SystemErrorText(errno)});
         }
         if (got == 0) {
             break;
@@ -117,11 +117,11 @@ void UnpackInto(const WorkPaths& paths) {
     // Data after the last member is copied through, as the companion does
     // with -f: the unpack ends whole or with an error, never with a warning.
     unpacker.Finish();
-    if (!FlushFile(out.get())) {
-        Fail(TextId::UnpackCannotWrite, {paths.packed, paths.scratch, SystemErrorText(errno)});
+    if (!posix::FlushFile(out.get())) {
+        Fail(TextId::UnpackCannotWrite, {paths.packed, paths.scratch, posix::SystemErrorText(errno)});
     }
     if (::rename(paths.scratch.c_str(), paths.unpacked.c_str()) != 0) {
-        Fail(TextId::UnpackCannotRename, {paths.packed, paths.scratch, paths.unpacked, SystemErrorText(errno)});
+        Fail(TextId::UnpackCannotRename, {paths.packed, paths.scratch, paths.unpacked, posix::SystemErrorText(errno)});
     }
     guard.Keep();
 }
@@ -140,4 +140,4 @@ void InProcessUnpacker::Unpack(const std::string& saveFolder) {
     }
 }
 
-}  // namespace morvasket::posix
+}  // namespace morvasket::watch

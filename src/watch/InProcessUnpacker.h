@@ -9,7 +9,7 @@
 
 #include "engine/SaveUnpacker.h"
 
-namespace morvasket::posix {
+namespace morvasket::watch {
 
 class InProcessUnpacker final : public SaveUnpacker {
 public:
@@ -22,4 +22,4 @@ public:
     void Unpack(const std::string& saveFolder) override;
 };
 
-}  // namespace morvasket::posix
+}  // namespace morvasket::watch
