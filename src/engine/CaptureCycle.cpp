@@ -78,7 +78,7 @@ CaptureCycle::CaptureCycle(CaptureFrontEnd& frontEnd, SystemOps& system, FileOpe
     : frontEnd_(frontEnd), system_(system), files_(files), unpacker_(unpacker), codePage_(codePage),
       refreshTitles_(std::move(refreshTitles)), captureHalted_(std::move(captureHalted)), retry_(system, frontEnd),
       settling_(system, files), protectedFiles_(system, codePage), leftovers_(system, frontEnd, retry_, protectedFiles_),
-      store_(system, frontEnd, retry_, codePage) {}
+      store_(system, frontEnd, retry_, codePage), sources_(system, codePage) {}
 
 void CaptureCycle::StartClick() {
     const bool on = !frontEnd_.CaptureTimerOn();
@@ -89,6 +89,10 @@ void CaptureCycle::StartClick() {
     frontEnd_.SwitchCaptureTimer(on);
     frontEnd_.SetStartCaption(Text(on ? TextId::StopButton : TextId::StartButton));
     savePending_ = false;
+    // A save already there is looked at at once, from the timer, not a period later.
+    if (on) {
+        frontEnd_.ScheduleCaptureTick(0);
+    }
 }
 
 void CaptureCycle::OnTimerSave() {
@@ -146,30 +150,39 @@ CaptureState CaptureCycle::State() const {
     return savePending_ ? CaptureState::Settling : CaptureState::Watching;
 }
 
-// A detection tick lets no event run. What the cycle will use is taken now,
-// with the file's record, and the file is looked at again after the quiet
-// time. An empty file holds no save yet, and one put back as no save is
-// passed over until the game writes it anew.
+// A detection tick lets no event run. The first source found that holds a
+// save is taken in hand: what the cycle will use is taken now, with the
+// file's record, and the file is looked at again after the quiet time. An
+// empty file holds no save yet, and one put back as no save is passed over
+// until the game writes it anew.
 void CaptureCycle::Detect() {
-    const std::string sourcePath = frontEnd_.SourcePath();
-    const auto record = system_.RecordOf(sourcePath);
-    if (!record || record->size == 0) {
+    for (const std::string& sourcePath : sources_.For(frontEnd_.SourcePath())) {
+        const auto record = system_.RecordOf(sourcePath);
+        if (!record || record->size == 0) {
+            continue;
+        }
+        if (const auto put = notASave_.find(sourcePath); put != notASave_.end()) {
+            if (put->second == *record) {
+                continue;
+            }
+            notASave_.erase(put);
+        }
+        if (protectedFiles_.IsPassedOver(sourcePath)) {
+            continue;
+        }
+        snapshot_ = Snapshot{};
+        snapshot_.seen.path = sourcePath;
+        snapshot_.seen.record = *record;
+        snapshot_.seen.sinceMs = system_.MonotonicMs();
+        snapshot_.prefix = frontEnd_.PrefixText();
+        snapshot_.unpackSaves = frontEnd_.UnpackSavesChecked();
+        savePending_ = true;
+        frontEnd_.EnableStart(false);
+        settlingText_.reset();
+        ShowSettling(TextId::StatusWaiting);
+        frontEnd_.ScheduleCaptureTick(CaptureLimits::kQuietMs);
         return;
     }
-    if (notASave_ && notASave_->path == sourcePath && notASave_->record == *record) {
-        return;
-    }
-    if (protectedFiles_.IsPassedOver(sourcePath)) {
-        return;
-    }
-    notASave_.reset();
-    snapshot_ = Snapshot{SeenSave{sourcePath, *record, system_.MonotonicMs()}, frontEnd_.PrefixText(),
-                         frontEnd_.UnpackSavesChecked()};
-    savePending_ = true;
-    frontEnd_.EnableStart(false);
-    settlingText_.reset();
-    ShowSettling(TextId::StatusWaiting);
-    frontEnd_.ScheduleCaptureTick(CaptureLimits::kQuietMs);
 }
 
 // The settling chapter judges; the cycle acts. No event runs here either.
@@ -190,8 +203,7 @@ bool CaptureCycle::Settle() {
     case SettleVerdict::Outcome::Finished:
         break;
     }
-    snapshot_.foundWhole = verdict.foundWhole;
-    settlingText_.reset();
+    snapshot_.asItIs = verdict.asItIs;
     return true;
 }
 
@@ -202,6 +214,9 @@ void CaptureCycle::ShowSettling(TextId text) {
     }
 }
 
+// The save is moved aside before anything else is done with it, and the
+// game's file is never opened by this program: what was taken is looked at
+// in "temp.gz", and goes back when the game still writes it.
 void CaptureCycle::Process() {
     ProcessingScope scope(processing_, halted_, savePending_);
     const Snapshot taken = snapshot_;
@@ -230,11 +245,6 @@ void CaptureCycle::Process() {
     }
 
     leftovers_.Clear(saveFolder, extension, store_.TakeStoredCopyIn(saveFolder));
-    // The bound for a source held open counts from the moment its record
-    // stood still: a game that held it while it settled has had that time already.
-    const std::uint64_t moveDeadline =
-        std::max(taken.seen.sinceMs + CaptureLimits::kQuietMs + CaptureLimits::kBusyFileMs,
-                 system_.MonotonicMs() + CaptureLimits::kWaitSliceMs);
     // Work files of the protected folder itself, passed over, stand in the
     // way of this process's own: it addresses its own in the twin, where
     // Windows puts them, and where the merged view then shows them first.
@@ -245,12 +255,16 @@ void CaptureCycle::Process() {
     const std::string unpackedPath = protectedFiles_.IsPassedOver(saveFolder + kUnpackedWorkName)
                                          ? twin + kUnpackedWorkName
                                          : saveFolder + kUnpackedWorkName;
-    if (!MoveSourceAside(sourcePath, packedTarget, moveDeadline)) {
+    switch (TakeSource(sourcePath, saveFolder, extension, packedTarget)) {
+    case Take::Gone:
         BackToWatching();
         return;
+    case Take::BackToSettle:
+        BackToSettling();
+        return;
+    case Take::Taken:
+        break;
     }
-    WaitUntilWritten(saveFolder + kPackedWorkName,
-                     taken.foundWhole ? std::optional<FileRecord>(taken.seen.record) : std::nullopt);
     unpacker_.Unpack(saveFolder);
 
     // Never an empty save: an unpack that gave no data took no save (the game
@@ -258,7 +272,7 @@ void CaptureCycle::Process() {
     // the game writes it anew: taken again unchanged, it would give nothing again.
     if (const auto unpacked = system_.RecordOf(unpackedPath); unpacked && unpacked->size == 0) {
         if (const auto putBack = leftovers_.PutBack(sourcePath, saveFolder, extension)) {
-            notASave_ = KnownFile{sourcePath, *putBack};
+            notASave_[sourcePath] = *putBack;
         }
         BackToWatching();
         return;
@@ -286,59 +300,69 @@ void CaptureCycle::BackToWatching() {
     frontEnd_.EnableStart(true);
 }
 
-// The game, an antivirus or a sync client may hold the new save open for a
-// moment, so the move is tried again while the file is in use. A source that
-// is gone was never taken: nothing is lost, and there is nothing to do.
-bool CaptureCycle::MoveSourceAside(const std::string& sourcePath, const std::string& packed,
-                                   std::uint64_t deadline) {
-    bool gone = false;
-    const FileOpResult result = retry_.Retry(
-        [&] {
-            FileOpResult move = system_.RenameFile(sourcePath, packed);
-            if (!move.Succeeded() && !system_.FileExists(sourcePath)) {
-                gone = true;
-                move.outcome = FileOpResult::Outcome::Failed;
-            }
-            return move;
-        },
-        deadline);
-    if (result.Succeeded()) {
-        return true;
-    }
-    // What the game wrote into the twin was taken; this is an older file of
-    // the protected folder, which was hidden behind it.
-    if (gone || protectedFiles_.PassOver(sourcePath, result)) {
-        return false;
-    }
-    throw CaptureError(FormatText(TextId::MoveSourceFailed, {sourcePath, packed, TrimSystemText(result.systemText)}));
+void CaptureCycle::BackToSettling() {
+    savePending_ = true;
+    frontEnd_.SwitchCaptureTimer(true);
+    frontEnd_.ScheduleCaptureTick(CaptureLimits::kWritingLookMs);
+    // The status line said "unpacking..." meanwhile.
+    settlingText_.reset();
+    ShowSettling(TextId::StatusGameWriting);
 }
 
-// A save that was whole when it was taken and is short now was opened anew by
-// the game between the look and the move, and the game writes it on under
-// the work name; one that was taken short (held past the bound) is unpacked
-// as it is, and the unpack tells what is wrong with it.
-void CaptureCycle::WaitUntilWritten(const std::string& packed, const std::optional<FileRecord>& wholeAs) {
-    bool stillShort = false;
-    const FileOpResult result = retry_.Retry(
+// The game, an antivirus or a sync client may hold the new save open for a
+// moment: a refused move is tried again for a moment, and then the save goes
+// on settling, timer-driven, until the bound for a held save. A source that
+// is gone was never taken: nothing is lost, and there is nothing to do. What
+// was taken is looked at in "temp.gz": a writer that still holds it, or a
+// stream still short, sends it back where the game writes it.
+CaptureCycle::Take CaptureCycle::TakeSource(const std::string& sourcePath, const std::string& saveFolder,
+                                            const std::string& extension, const std::string& packed) {
+    bool gone = false;
+    const FileOpResult move = retry_.Retry(
         [&] {
-            FileOpResult writers = system_.CheckClosedForWriting(packed);
-            stillShort = false;
-            // A rename keeps a file's record: the same record is the file
-            // found whole, and it is not read again.
-            if (writers.Succeeded() && wholeAs && system_.RecordOf(packed) != *wholeAs &&
-                settling_.StreamIsShort(packed)) {
-                stillShort = true;
-                writers.outcome = FileOpResult::Outcome::InUse;
+            FileOpResult result = system_.RenameFile(sourcePath, packed);
+            if (!result.Succeeded() && !system_.FileExists(sourcePath)) {
+                gone = true;
+                result.outcome = FileOpResult::Outcome::Failed;
             }
-            return writers;
+            return result;
         },
-        retry_.DeadlineIn());
-    if (result.Succeeded() || stillShort) {
-        return;
+        retry_.DeadlineIn(CaptureLimits::kWaitSliceMs));
+    if (!move.Succeeded()) {
+        // What the game wrote into the twin was taken; this is an older file
+        // of the protected folder, which was hidden behind it.
+        if (gone || protectedFiles_.PassOver(sourcePath, move)) {
+            return Take::Gone;
+        }
+        if (move.outcome == FileOpResult::Outcome::InUse) {
+            settling_.NoteHeld(snapshot_.seen);
+            if (!settling_.HeldPastBound(snapshot_.seen)) {
+                return Take::BackToSettle;
+            }
+        }
+        throw CaptureError(FormatText(TextId::MoveSourceFailed, {sourcePath, packed, TrimSystemText(move.systemText)}));
     }
-    throw CaptureError(FormatText(TextId::UnpackStillWritten, {packed,
-                                                               std::to_string(CaptureLimits::kBusyFileMs / 1000),
-                                                               TrimSystemText(result.systemText)}));
+    // Short past its bound, it is taken as it is, and not looked at again.
+    if (snapshot_.asItIs) {
+        return Take::Taken;
+    }
+    const TakenSave found = settling_.LookAtTaken(saveFolder + kPackedWorkName);
+    if (found.state == TakenSave::State::Whole) {
+        return Take::Taken;
+    }
+    if (!leftovers_.PutBackTaken(sourcePath, saveFolder, extension)) {
+        // The game has written a new save there meanwhile: what was taken is set aside.
+        return Take::Gone;
+    }
+    if (found.state == TakenSave::State::StillShort) {
+        settling_.NoteShort(snapshot_.seen);
+        return Take::BackToSettle;
+    }
+    settling_.NoteHeld(snapshot_.seen);
+    if (settling_.HeldPastBound(snapshot_.seen)) {
+        throw CaptureError(FormatText(TextId::MoveSourceFailed, {sourcePath, packed, TrimSystemText(found.holder)}));
+    }
+    return Take::BackToSettle;
 }
 
 }  // namespace morvasket

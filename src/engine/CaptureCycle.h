@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "engine/LeftoverWorkFiles.h"
 #include "engine/ProtectedFolderFiles.h"
 #include "engine/SaveSettling.h"
+#include "engine/SaveSources.h"
 #include "engine/SaveStore.h"
 #include "engine/SaveUnpacker.h"
 #include "platform/CaptureFrontEnd.h"
@@ -53,16 +55,17 @@ private:
     // and uses to its end: a Browse, an edition change, typing in `Prefix` or
     // a click on "Unpack saves" meanwhile count from the next cycle.
     struct Snapshot {
-        SeenSave seen;                   // the source, as the last look found it
+        SeenSave seen;  // the source, as the last look found it
         std::string prefix;
         bool unpackSaves = false;
-        bool foundWhole = false;         // its stream was whole when the cycle decided to take it
+        bool asItIs = false;  // taken with its stream short, past the bound
     };
 
-    // A file the cycle knows more about than its name tells.
-    struct KnownFile {
-        std::string path;
-        FileRecord record;  // as it was then; another record is another file
+    // How taking the seen save went.
+    enum class Take {
+        Taken,          // it lies in "temp.gz", whole or past its bounds
+        Gone,           // it is gone, or passed over: nothing to take
+        BackToSettle,   // another process holds it, or it was short: it went back
     };
 
     void Detect();
@@ -75,19 +78,14 @@ private:
     // Capture watches on after this tick, whether a save was stored or not:
     // the status cleared, a fresh period, `Start` enabled.
     void BackToWatching();
+    // The save taken went back where the game wrote it: it settles on,
+    // looked at again shortly.
+    void BackToSettling();
 
-    // Processing step 9: the source file becomes "temp.gz", tried again while
-    // another process holds it until `deadline`. False when the source is
-    // gone, or passed over as a file of the protected folder, so that there
-    // is nothing to take.
-    bool MoveSourceAside(const std::string& sourcePath, const std::string& packed, std::uint64_t deadline);
-
-    // Waits, letting events run, until no other process has the moved save
-    // open for writing, and, when it was whole before the move (with the
-    // record `wholeAs`) and has changed since, until it is whole again,
-    // within the bound for busy files: a game that opened the file before
-    // the move writes on into "temp.gz".
-    void WaitUntilWritten(const std::string& packed, const std::optional<FileRecord>& wholeAs);
+    // Processing step 9: the source file becomes "temp.gz" (`packed`),
+    // looked at there, and put back when the game still writes it.
+    Take TakeSource(const std::string& sourcePath, const std::string& saveFolder, const std::string& extension,
+                    const std::string& packed);
 
     // Shows the notes of this tick, once it is over.
     void ShowNotes();
@@ -105,13 +103,14 @@ private:
     ProtectedFolderFiles protectedFiles_;
     LeftoverWorkFiles leftovers_;
     SaveStore store_;
+    SaveSources sources_;
     bool savePending_ = false;
     bool processing_ = false;
     bool halted_ = false;
     Snapshot snapshot_;
-    // A source that was taken, held no save and was put back: passed over
-    // until the game writes it anew.
-    std::optional<KnownFile> notASave_;
+    // Sources that were taken, held no save and were put back, with their
+    // records: passed over until the game writes them anew.
+    std::map<std::string, FileRecord> notASave_;
     // The settling status shown last, so a tick that finds nothing new does
     // not set it again.
     std::optional<TextId> settlingText_;

@@ -9,6 +9,7 @@
 #include "engine/CaptureLimits.h"
 #include "engine/SaveScanner.h"
 #include "platform/PathText.h"
+#include "platform/WorkFiles.h"
 #include "texts/Texts.h"
 
 namespace morvasket {
@@ -46,6 +47,16 @@ void RefuseForbiddenCharacter(const std::string& prefix) {
 void RefuseLongPrefix(const std::string& prefix, std::size_t length, std::size_t room, const std::string& folder) {
     throw CaptureStartError(
         FormatText(TextId::RefuseLongPrefix, {prefix, std::to_string(length), folder, std::to_string(room)}));
+}
+
+// The shortest name a save can be stored under: the prefix, a blank and the
+// extension alone (no date, no player). Windows drops a name's trailing blanks
+// and dots, so for a source without an extension it may name a work file.
+void RefuseWorkFilePrefix(const std::string& sourcePath, const std::string& prefix, const CodePage& codePage) {
+    const std::string shortest = ComposeArchiveName(prefix, SourceExtension(sourcePath, codePage));
+    if (IsWorkFileName(shortest)) {
+        throw CaptureStartError(FormatText(TextId::RefuseWorkFilePrefix, {prefix, shortest}));
+    }
 }
 
 void RefuseNoSourceFile() { throw CaptureStartError(Text(TextId::RefuseNoSourceFile)); }
@@ -104,6 +115,7 @@ void RefuseCaptureThatWouldHalt(const CaptureFrontEnd& frontEnd, SystemOps& syst
     if (HoldsForbiddenCharacter(prefix, codePage)) {
         RefuseForbiddenCharacter(prefix);
     }
+    RefuseWorkFilePrefix(sourcePath, prefix, codePage);
     RefuseLongName(sourcePath, saveFolder, prefix, system, codePage);
     for (const std::string& needed : unpacker.NeededFiles()) {
         if (!system.FileExists(needed)) {

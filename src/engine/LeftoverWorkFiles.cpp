@@ -34,25 +34,28 @@ void LeftoverWorkFiles::Clear(const std::string& saveFolder, const std::string& 
     }
 }
 
-// "temp.gz" goes back under the source's name, where the game may still be
-// writing it; when the game has written a new file there meanwhile, "temp.gz"
-// is set aside as any save that was not stored (an empty one holds nothing
-// and goes).
 std::optional<FileRecord> LeftoverWorkFiles::PutBack(const std::string& sourcePath, const std::string& saveFolder,
                                                      const std::string& extension) {
-    const std::string packed = saveFolder + kPackedWorkName;
     // Left held, it is cleared by the next capture, which finds it empty.
     retry_.RemoveIfThere(saveFolder + kUnpackedWorkName);
+    if (!PutBackTaken(sourcePath, saveFolder, extension)) {
+        return std::nullopt;
+    }
+    return system_.RecordOf(sourcePath);
+}
 
+bool LeftoverWorkFiles::PutBackTaken(const std::string& sourcePath, const std::string& saveFolder,
+                                     const std::string& extension) {
+    const std::string packed = saveFolder + kPackedWorkName;
     const FileOpResult result =
         retry_.Retry([&] { return system_.RenameFile(packed, sourcePath); }, retry_.DeadlineIn());
     if (result.Succeeded()) {
-        return system_.RecordOf(sourcePath);
+        return true;
     }
     if (system_.FileExists(packed)) {
         SetAside(packed, saveFolder, extension, false, ProtectedFile::Halt);
     }
-    return std::nullopt;
+    return false;
 }
 
 // A plain rename never replaces a file, so a name taken in the meantime only

@@ -35,6 +35,12 @@ public:
     std::optional<FileRecord> PutBack(const std::string& sourcePath, const std::string& saveFolder,
                                       const std::string& extension);
 
+    // What was taken, "temp.gz", goes back to `sourcePath`, where the game
+    // still writes it: true then. False when the game has written a new file
+    // there meanwhile, and "temp.gz" was set aside as any save that was not
+    // stored (an empty one holds nothing and goes).
+    bool PutBackTaken(const std::string& sourcePath, const std::string& saveFolder, const std::string& extension);
+
 private:
     // What becomes of a file of the protected folder that this process may
     // not change: passed over with a note, or the capture's error like any other.

@@ -138,8 +138,10 @@ std::string ScanUnpackedSave(const std::string& unpackedPath, const std::string&
             finds.date = tableDate;
         }
     }
+    // Date bytes that hold no possible date are no date: the name keeps
+    // their digits, but such a save never replaces another.
     if (dateRead != nullptr) {
-        *dateRead = finds.date.has_value();
+        *dateRead = finds.date && IsPossibleDate(*finds.date);
     }
     const std::string digits = finds.date ? DateDigits(*finds.date) : std::string();
     return digits + finds.playerTags + sourceExtension;

@@ -28,7 +28,9 @@ inline constexpr std::size_t kLongestNameCoreBeforeExtension = 9 + kMostPlayerTa
 // status text alone), sets the status texts, lets pending events run right
 // after each of them and then before a window of data once 10 ms have passed
 // since they last ran, and closes the file on every way out.
-// `dateRead`, when given, tells whether the name core holds a date.
+// `dateRead`, when given, tells whether the name core holds a date that can
+// be (day 1 to 7, week 1 to 4, month 1 or more): digits of date bytes that
+// hold none still go into the name, but they tell no day apart from another.
 std::string ScanUnpackedSave(const std::string& unpackedPath, const std::string& sourceExtension,
                              FileOpener& files, CaptureFrontEnd& frontEnd, bool* dateRead = nullptr);
 

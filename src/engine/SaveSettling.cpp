@@ -8,9 +8,7 @@
 namespace morvasket {
 
 // Ticks come early too (a change in the folder ticks the timer at once), so
-// the clock, not the tick, tells how long the record has stood still. Held or
-// short past the bound for busy files, the save is taken all the same, and
-// what follows reports what is wrong with it.
+// the clock, not the tick, tells how long the record has stood still.
 SettleVerdict SaveSettling::LookAgain(SeenSave& save) {
     const auto record = system_.RecordOf(save.path);
     if (!record || record->size == 0) {
@@ -20,35 +18,59 @@ SettleVerdict SaveSettling::LookAgain(SeenSave& save) {
     if (*record != save.record) {
         save.record = *record;
         save.sinceMs = now;
+        save.heldSinceMs.reset();
         return SettleVerdict::Settling(TextId::StatusGameWriting, CaptureLimits::kQuietMs);
     }
     const std::uint64_t stillFor = now - save.sinceMs;
     if (stillFor < CaptureLimits::kQuietMs) {
         return SettleVerdict::Settling(std::nullopt, static_cast<unsigned>(CaptureLimits::kQuietMs - stillFor));
     }
-    const bool whole = LooksFinished(save.path);
-    if (!whole && stillFor < CaptureLimits::kQuietMs + CaptureLimits::kBusyFileMs) {
-        return SettleVerdict::Settling(TextId::StatusGameWriting, CaptureLimits::kWritingLookMs);
+    // Found short and put back: the game goes on writing it, which changes
+    // its record, unless it has left it cut short for good.
+    if (save.shortAs == *record) {
+        return stillFor < CaptureLimits::kShortStreamMs
+                   ? SettleVerdict::Settling(TextId::StatusGameWriting, CaptureLimits::kWritingLookMs)
+                   : SettleVerdict::Finished(true);
     }
-    return SettleVerdict::Finished(whole);
+    if (system_.CheckClosedForWriting(save.path).outcome == FileOpResult::Outcome::InUse) {
+        NoteHeld(save);
+        if (!HeldPastBound(save)) {
+            return SettleVerdict::Settling(TextId::StatusGameWriting, CaptureLimits::kWritingLookMs);
+        }
+    }
+    return SettleVerdict::Finished(false);
 }
 
-// The look opens the file sharing everything and holds it only while it
-// reads: the game's next write must never fail because of it. A file the
-// game holds so that even this open is refused is being written.
-bool SaveSettling::LooksFinished(const std::string& path) {
-    return system_.CheckClosedForWriting(path).Succeeded() && !StreamIsShort(path);
-}
-
-bool SaveSettling::StreamIsShort(const std::string& path) {
+TakenSave SaveSettling::LookAtTaken(const std::string& packed) {
+    if (const FileOpResult writers = system_.CheckClosedForWriting(packed);
+        writers.outcome == FileOpResult::Outcome::InUse) {
+        return {TakenSave::State::StillHeld, writers.systemText};
+    }
     try {
-        const auto file = files_.OpenShared(path);
-        return CheckSaveStream(*file) == SaveStreamState::Short;
-    } catch (const FileOpenError& error) {
-        // Any other cause stays whatever the wait: the move that follows
-        // meets it and reports it.
-        return error.InUse();
+        const auto file = files_.OpenShared(packed);
+        if (CheckSaveStream(*file) == SaveStreamState::Short) {
+            return {TakenSave::State::StillShort, {}};
+        }
+    } catch (const FileOpenError&) {
+        // Whatever keeps this look out, the unpack meets it too and tells it.
     }
+    return {};
+}
+
+void SaveSettling::NoteHeld(SeenSave& save) {
+    if (!save.heldSinceMs) {
+        save.heldSinceMs = system_.MonotonicMs();
+    }
+}
+
+void SaveSettling::NoteShort(SeenSave& save) {
+    if (const auto record = system_.RecordOf(save.path)) {
+        save.shortAs = *record;
+    }
+}
+
+bool SaveSettling::HeldPastBound(const SeenSave& save) {
+    return save.heldSinceMs && system_.MonotonicMs() - *save.heldSinceMs >= CaptureLimits::kHeldSourceMs;
 }
 
 }  // namespace morvasket

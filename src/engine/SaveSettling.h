@@ -1,8 +1,9 @@
 // Settling: whether the game has finished writing the save the capture saw.
 // Three signs must agree: the file's record (size, time, identity) has stood
-// still for the quiet time, no process has it open for writing, and it holds
-// one whole gzip stream. Each look gives a verdict, and the capture cycle acts
-// on it.
+// still for the quiet time, no process holds it (no writer is seen, and the
+// move that takes it is not refused), and, once it is taken, it holds one
+// whole gzip stream. Each look gives a verdict, and the capture cycle acts on
+// it; what the cycle finds when it takes the save is noted here too.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,10 @@ struct SeenSave {
     std::string path;
     FileRecord record;         // the file as the last look found it
     std::uint64_t sinceMs = 0;  // when a look first found it so
+    // Since this record: when another process was first seen to hold it.
+    std::optional<std::uint64_t> heldSinceMs;
+    // It was taken with its stream short, and put back, as it is now.
+    std::optional<FileRecord> shortAs;
 };
 
 // What the cycle does with a seen save after a look at it.
@@ -34,14 +39,27 @@ struct SettleVerdict {
     std::optional<TextId> status;
     // While settling: when to look again, from now.
     unsigned nextLookMs = 0;
-    // Once finished: its stream was whole (it was not taken at the bound).
-    bool foundWhole = false;
+    // Once finished: its stream was short past the bound; it is taken as it
+    // is, and the unpack tells what is wrong with it.
+    bool asItIs = false;
 
     static SettleVerdict Gone() { return SettleVerdict{Outcome::Gone, std::nullopt, 0, false}; }
     static SettleVerdict Settling(std::optional<TextId> status, unsigned nextLookMs) {
         return SettleVerdict{Outcome::Settling, status, nextLookMs, false};
     }
-    static SettleVerdict Finished(bool foundWhole) { return SettleVerdict{Outcome::Finished, std::nullopt, 0, foundWhole}; }
+    static SettleVerdict Finished(bool asItIs) { return SettleVerdict{Outcome::Finished, std::nullopt, 0, asItIs}; }
+};
+
+// What the capture found in the save it took.
+struct TakenSave {
+    enum class State {
+        Whole,       // one whole gzip stream, or no gzip at all (the unpack tells why)
+        StillHeld,   // another process writes it yet: it goes back, and settles on
+        StillShort,  // its stream ends short of its trailer: it goes back, and settles on
+    };
+    State state = State::Whole;
+    // While it is held: the system's text that names the writer.
+    std::string holder;
 };
 
 class SaveSettling {
@@ -52,13 +70,23 @@ public:
     // event runs here.
     SettleVerdict LookAgain(SeenSave& save);
 
-    // Whether the gzip stream of `path` still ends short of its trailer, or
-    // the file is held so that even a look that shares everything is refused.
-    bool StreamIsShort(const std::string& path);
+    // Looks at the save taken, "temp.gz" at `packed`: whether another process
+    // holds it yet, and whether its stream is whole. The look is at the
+    // capture's own work file, never at the game's: a handle of this program
+    // on the game's file, however short, can make the game's delete and new
+    // create of its save fail (a delete stays pending while a handle is open
+    // on FAT, exFAT, older Windows and Wine).
+    TakenSave LookAtTaken(const std::string& packed);
 
-private:
-    // Whether no writer holds the file and its gzip stream is not short.
-    bool LooksFinished(const std::string& path);
+    // Notes in `save` what the cycle found when it took it: another process
+    // held it (the move was refused, or a writer holds what was taken), or
+    // its stream was short. Either way it was put back where the game wrote it.
+    void NoteHeld(SeenSave& save);
+    void NoteShort(SeenSave& save);
+
+    // Whether `save` has been held past the bound: then the capture says who
+    // holds it, and halts.
+    bool HeldPastBound(const SeenSave& save);
 
     SystemOps& system_;
     FileOpener& files_;

@@ -192,6 +192,9 @@ constexpr std::array kEntries{
               "Cannot start capture: the prefix \"{1}\" has {2} characters, but for saves in \"{3}\" it can have at "
               "most {4}, or a stored save's name could be longer than the system allows. Type a shorter prefix, or "
               "choose a save file in a folder with a shorter path, then start the capture again."},
+    TextEntry{RefuseWorkFilePrefix,
+              "Cannot start capture: with the prefix \"{1}\", a save whose date cannot be read would be stored as "
+              "\"{2}\", the name of a work file of the capture. Type another prefix, then start the capture again."},
     TextEntry{RefuseLongPath,
               "Cannot start capture: the path of the save file \"{1}\" is so long that a save stored beside it could "
               "have a longer name or path than the system allows. Choose a save file in a folder with a shorter "

@@ -47,6 +47,7 @@ enum class TextId : std::size_t {
     RefuseMissingFolder,
     RefuseForbiddenCharacter,
     RefuseLongPrefix,
+    RefuseWorkFilePrefix,
     RefuseLongPath,
     RefuseMissingCompanion,
     RefuseNoSourceFile,

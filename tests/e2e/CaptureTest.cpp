@@ -8,6 +8,7 @@
 
 #include <set>
 
+#include "support/DamagedSave.h"
 #include "ProgramDriver.h"
 #include "TestEnvironment.h"
 #include "gzip/Gunzip.h"
@@ -101,13 +102,12 @@ TEST_F(Capture, StoresTheUnpackedSaveWhenAsked) {
 }
 
 TEST_F(Capture, FailedCaptureEndsInTheErrorReportAndHalts) {
-    // Cut short, the save cannot be unpacked: no "temp.gm" comes into being.
+    // Damaged, the save cannot be unpacked: no "temp.gm" comes into being.
     const std::string source = folder.Path() + "BROKEN.GM1";
     RememberedFiles remembered{source, ""};
     Program program;
     program.Click(ControlId::Start);
-    auto bytes = ReadBytes(RealSave("codingdawn_AUTOSAVE.GM1"));
-    bytes.resize(2000);
+    const auto bytes = testing::Damaged(ReadBytes(RealSave("codingdawn_AUTOSAVE.GM1")));
     {
         const HANDLE file = ::CreateFileA(source.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);

@@ -88,7 +88,7 @@ TEST(SecondStartWhileReporting, BringsTheReportToTheFront) {
     program.Click(ControlId::Start);
     program.Post(program.Form(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(program.Form()); }, 10s));
-    WriteCutSave(source);
+    WriteDamagedSave(source);
     const HWND box = program.WaitForDialogBox(60s);
     ASSERT_NE(box, nullptr) << "no error report";
     const ForegroundHolder game;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <stdexcept>
 
+#include "support/DamagedSave.h"
 #include "win32/WinePaths.h"
 
 namespace morvasket::e2e {
@@ -145,9 +146,8 @@ void PlaceWhole(const std::string& from, const std::string& to) {
     }
 }
 
-void WriteCutSave(const std::string& path) {
-    auto bytes = ReadBytes(RealSave("codingdawn_AUTOSAVE.GM1"));
-    bytes.resize(2000);
+void WriteDamagedSave(const std::string& path) {
+    const auto bytes = testing::Damaged(ReadBytes(RealSave("codingdawn_AUTOSAVE.GM1")));
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush()) {

@@ -73,9 +73,10 @@ void CopyTo(const std::string& from, const std::string& to);
 // the save..." at once in place of "save seen, a short wait...": a test that
 // expects to read the latter places the save whole.
 void PlaceWhole(const std::string& from, const std::string& to);
-// Writes a save cut short after its first bytes: the companion cannot unpack
-// it, no "temp.gm" comes into being, and the capture halts on it.
-void WriteCutSave(const std::string& path);
+// Writes a damaged save (support/DamagedSave.h), which no wait mends: the
+// capture takes it, the companion cannot unpack it, no "temp.gm" comes into
+// being, and the capture halts on it.
+void WriteDamagedSave(const std::string& path);
 
 // A save as the game writes it, caught in the middle: the file made anew and
 // shared for reading only, as a game may hold it, and the first half of

@@ -255,7 +255,7 @@ protected:
             EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(program.Form()); }, 10s));
         }
         EXPECT_EQ(::GetForegroundWindow(), game.Handle());
-        WriteCutSave(source);
+        WriteDamagedSave(source);
         return program.WaitForDialogBox(60s);
     }
 

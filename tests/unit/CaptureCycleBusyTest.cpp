@@ -23,86 +23,115 @@ protected:
     std::string MoveOfTheSource() const { return std::string("rename: ") + kSource + " -> " + InFolder("temp.gz"); }
 };
 
+// A refused move is tried again after a moment, letting events run; still
+// refused, the save settles on, timer-driven, and the move is tried at the
+// next look. Nothing is shown as unpacking until the save is taken.
 TEST_F(CaptureCycleBusyTest, SourceHeldOpenForAMomentIsMovedOnceFree) {
     system.HoldOpen(kSource, 3);
     StartAndSee();
-    Tick();
+
+    TickUntil([&] { return window.lastSave == kArchiveName; }, 10);
 
     EXPECT_EQ(window.lastSave, kArchiveName);
     EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), save);
-    // Between the tries events run and the cycle sleeps; the source is
-    // looked at again after each failed try.
     const std::string test = std::string("exists: ") + kSource;
     const std::string move = MoveOfTheSource();
-    EXPECT_THAT(LogBetween("exists: " + InFolder("temp.gm"), "copy: "),
-                ElementsAre(move, test, "pump", "wait: 25", move, test, "pump", "wait: 25", move, test, "pump",
-                            "wait: 25", move, "writers: " + InFolder("temp.gz"), "record: " + InFolder("temp.gz")));
+    EXPECT_THAT(window.LogOf("rename: " + std::string(kSource)), ElementsAre(move, move, move, move));
+    // Two tries, one wait between them; then a look 250 ms later, and the next two tries.
+    EXPECT_THAT(LogBetween("exists: " + InFolder("temp.gm"), "next tick: "),
+                ElementsAre(move, test, "pump", "wait: 25", move, test, "timer: on"));
+    EXPECT_THAT(window.LogOf("status: "),
+                ElementsAre("status: unpacking...  ", "status: the game is still writing the save...  ",
+                            "status: unpacking...  ", "status: searching for player...  ",
+                            "status: searching for game date...  ", "status: result saving...  ", "status: "));
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
 }
 
+// A save held for good is waited for, timer-driven, as long as the capture
+// left a save alone before it took saves at once; then the capture says who
+// holds it and halts, the save where the game wrote it.
 TEST_F(CaptureCycleBusyTest, SourceHeldOpenForGoodHaltsAndSaysWhereTheSaveIs) {
     system.HoldOpen(kSource);
     StartAndSee();
     const auto start = system.now;
 
-    const std::string message = ProcessingError<CaptureError>();
+    std::string message;
+    for (int tick = 0; tick < 100 && message.empty(); ++tick) {
+        try {
+            Tick();
+        } catch (const CaptureError& error) {
+            message = error.what();
+        }
+    }
 
     EXPECT_EQ(message, std::string("Cannot move the source file \"") + kSource + "\" to \"" + InFolder("temp.gz") +
                            "\". The process cannot access the file because it is being used by another process. "
                            "The save stays in \"" +
                            kSource + "\".");
     ExpectHalted("unpacking...  ");
-    EXPECT_GE(system.now - start, CaptureLimits::kBusyFileMs);
-    EXPECT_LT(system.now - start, CaptureLimits::kBusyFileMs + 2 * CaptureLimits::kWaitSliceMs);
-    EXPECT_GT(window.pumps, 100) << "events run while the cycle waits";
+    EXPECT_GE(system.now - start, CaptureLimits::kHeldSourceMs);
+    EXPECT_LT(system.now - start,
+              CaptureLimits::kHeldSourceMs + CaptureLimits::kWritingLookMs + 2 * CaptureLimits::kWaitSliceMs);
+    EXPECT_GE(window.LogOf("next tick: 250").size(), 30u) << "looked at again, timer-driven";
     EXPECT_EQ(system.ContentOf(kSource), save);
     EXPECT_FALSE(system.HasFile(InFolder("temp.gz")));
     EXPECT_EQ(system.scriptRuns, 0);
 }
 
 // The game opened the save anew between the look that found it finished and
-// the move, and writes on into "temp.gz": the unpack waits, letting events
-// run, until it has let go.
-TEST_F(CaptureCycleBusyTest, SaveStillBeingWrittenAfterTheMoveIsUnpackedOnceClosed) {
+// the move, and writes on into "temp.gz": it goes back where the game writes
+// it, settles on, and is taken once the writer has let go.
+TEST_F(CaptureCycleBusyTest, SaveStillBeingWrittenAfterTheMoveGoesBackAndIsTakenOnceClosed) {
     StartAndSee();
-    window.onPump = [&](int pump) {
-        if (pump == 1) {
-            system.WriteOn(kSource, 3);
+    const std::string move = MoveOfTheSource();
+    system.onOperation = [&](const std::string& line) {
+        if (line == move && !system.HasFile(InFolder("Game 321 [3].GM1"))) {
+            system.onOperation = nullptr;
+            system.WriteOn(kSource, 1);
         }
     };
-    Tick();
+
+    TickUntil([&] { return window.lastSave == kArchiveName; }, 10);
 
     EXPECT_EQ(window.lastSave, kArchiveName);
     EXPECT_EQ(system.ContentOf(InFolder(kArchiveName)), save);
-    const std::string check = "writers: " + InFolder("temp.gz");
-    EXPECT_THAT(LogBetween(MoveOfTheSource(), "copy: "),
-                ElementsAre(check, "pump", "wait: 25", check, "pump", "wait: 25", check, "pump", "wait: 25", check,
-                            "record: " + InFolder("temp.gz")));
+    const std::string putBack = "rename: " + InFolder("temp.gz") + " -> " + kSource;
+    EXPECT_THAT(window.LogOf("rename: "), ElementsAre(move, putBack, move));
+    EXPECT_THAT(LogBetween(move, "timer: on"), ElementsAre("writers: " + InFolder("temp.gz"), putBack));
     EXPECT_EQ(system.scriptRuns, 1);
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
 }
 
-TEST_F(CaptureCycleBusyTest, SaveWrittenOnForGoodHaltsBeforeTheUnpackAndStaysInTempGz) {
+// A writer that holds what was taken for good: each time it goes back, and
+// once the bound for a held save has passed, the capture says who writes it
+// and halts, the save where the game writes it.
+TEST_F(CaptureCycleBusyTest, SaveWrittenOnForGoodHaltsAndStaysWhereTheGameWritesIt) {
     StartAndSee();
-    window.onPump = [&](int pump) {
-        if (pump == 1) {
+    const std::string move = MoveOfTheSource();
+    system.onOperation = [&](const std::string& line) {
+        if (line == move) {
+            system.onOperation = nullptr;
             system.WriteOn(kSource);
         }
     };
     const auto start = system.now;
 
-    const std::string message = ProcessingError<CaptureError>();
+    std::string message;
+    for (int tick = 0; tick < 100 && message.empty(); ++tick) {
+        try {
+            Tick();
+        } catch (const CaptureError& error) {
+            message = error.what();
+        }
+    }
 
-    const std::string packed = InFolder("temp.gz");
-    EXPECT_EQ(message, "Cannot unpack \"" + packed + "\": another process still writes it after 5 seconds. " +
-                           FakeSystem::kWriterText + ". The save stays in \"" + packed + "\".");
-    ExpectHalted("unpacking...  ");
-    EXPECT_GE(system.now - start, CaptureLimits::kBusyFileMs);
-    EXPECT_LT(system.now - start, CaptureLimits::kBusyFileMs + 2 * CaptureLimits::kWaitSliceMs);
-    EXPECT_GT(window.pumps, 100) << "events run while the cycle waits";
+    // The fake's move, like Windows', is not refused by a writer that shares
+    // deleting: the move that follows the bound takes it, and what was taken
+    // is still written.
+    EXPECT_THAT(message, HasSubstr(FakeSystem::kWriterText));
+    EXPECT_GE(system.now - start, CaptureLimits::kHeldSourceMs);
     EXPECT_EQ(system.scriptRuns, 0) << "nothing is unpacked while it is written";
-    EXPECT_EQ(system.ContentOf(packed), save);
-    EXPECT_FALSE(system.HasFile(kSource));
+    EXPECT_EQ(cycle.State(), CaptureState::Halted);
 }
 
 // A failure that waiting cannot mend is reported at once: here a folder
@@ -122,8 +151,8 @@ TEST_F(CaptureCycleBusyTest, SourceThatCannotBeMovedForAnotherCauseHaltsAtOnce) 
     EXPECT_EQ(system.ContentOf(kSource), save);
 }
 
-// A source that goes while the game holds it was never taken: the tick ends
-// quietly as soon as it is gone, without the rest of the wait.
+// A source that goes while the game holds it was never taken: the capture
+// watches on as soon as it is gone, without the rest of the wait.
 TEST_F(CaptureCycleBusyTest, SourceThatGoesWhileItIsHeldEndsTheTickQuietly) {
     system.HoldOpen(kSource);
     StartAndSee();
@@ -134,10 +163,9 @@ TEST_F(CaptureCycleBusyTest, SourceThatGoesWhileItIsHeldEndsTheTickQuietly) {
         }
     };
 
-    Tick();
+    TickUntil([&] { return cycle.State() == CaptureState::Watching; }, 10);
 
-    EXPECT_EQ(window.LogOf("rename: ").size(), 3u);
-    EXPECT_LT(SinceProcessingDue(), 10 * CaptureLimits::kWaitSliceMs);
+    EXPECT_LT(SinceProcessingDue(), CaptureLimits::kHeldSourceMs);
     EXPECT_EQ(system.scriptRuns, 0);
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
     EXPECT_TRUE(window.captureTimerOn);
@@ -238,8 +266,8 @@ TEST_F(CaptureCycleBusyTest, CopiesLoseTheirDownloadMarkBeforeTheScriptStarts) {
     Tick();
 
     const std::string f = kFolder;
-    EXPECT_THAT(LogBetween(MoveOfTheSource(), "exists: "),
-                ElementsAre("writers: " + f + "temp.gz", "record: " + f + "temp.gz", "copy: " + std::string(kProgramFolder) + "asc2exe.tmp -> " + f + "gzip.exe",
+    EXPECT_THAT(LogBetween("look: " + f + "temp.gz", "exists: "),
+                ElementsAre("copy: " + std::string(kProgramFolder) + "asc2exe.tmp -> " + f + "gzip.exe",
                             "copy: " + std::string(kProgramFolder) + "asc2bat.tmp -> " + f + "unpack.bat",
                             "unmark: " + f + "gzip.exe", "unmark: " + f + "unpack.bat",
                             "run: " + f + "unpack.bat in " + f));

@@ -29,6 +29,17 @@ std::string DatelessSave(const std::string& filler) {
 // A dated save of the same player: " [1]", date "321".
 std::string DatedSave(const std::string& filler) { return SaveData(filler, 0); }
 
+// The same player, and date bytes that hold no possible date (day, week and
+// month 0, or 255 each, as damaged data gives them): the digits go into the
+// name, but the save counts as one without a date.
+std::string ImpossibleDateSave(const std::string& filler, char dateByte) {
+    std::string data = SaveData(filler, 0);
+    for (const std::size_t offset : {168, 170, 172}) {
+        data[300 + offset] = dateByte;
+    }
+    return data;
+}
+
 struct DatelessCase {
     const char* name;
     std::vector<std::string> gameSaves;  // written by the game one after another, each captured
@@ -53,6 +64,14 @@ const DatelessCase kDatelessCases[] = {
      {DatelessSave("dateless"), DatedSave("dated")},
      {"Game  [1].GM1", "Game 321 [1].GM1"},
      {DatelessSave("dateless"), DatedSave("dated")}},
+    {"TwoSavesWithNoPossibleDateAreBothKept",
+     {ImpossibleDateSave("first", 0), ImpossibleDateSave("second", 0)},
+     {"Game 000 [1] (2).GM1", "Game 000 [1].GM1"},
+     {ImpossibleDateSave("second", 0), ImpossibleDateSave("first", 0)}},
+    {"DateBytesAllSetReplaceNothing",
+     {ImpossibleDateSave("first", '\xFF'), ImpossibleDateSave("second", '\xFF')},
+     {"Game 255255255 [1] (2).GM1", "Game 255255255 [1].GM1"},
+     {ImpossibleDateSave("second", '\xFF'), ImpossibleDateSave("first", '\xFF')}},
     // The rule for dated saves is as it was: the later save of a date replaces the earlier one.
     {"ADatedSaveStillReplacesItsNamesake",
      {DatedSave("dated, first"), DatedSave("dated, again")},

@@ -306,8 +306,8 @@ TEST_P(CaptureCycleWorkNameSourceTest, IsNeverTouched) {
                            "Choose a save file of another name");
     ExpectHalted("unpacking...  ");
     EXPECT_EQ(system.ContentOf(source), save);
-    // Only looked at, as any seen save is, before the tick refuses it.
-    EXPECT_THAT(window.log, ElementsAre("record: " + source, "writers: " + source, "look: " + source, "timer: off",
+    // Only its record and its writers asked for, as for any seen save, before the tick refuses it.
+    EXPECT_THAT(window.log, ElementsAre("record: " + source, "writers: " + source, "timer: off",
                                         "source choice: disabled", "status: unpacking...  ", "pump",
                                         "source choice: enabled"));
     // Browse is back after the halt: a file chosen now is remembered for the next start.
@@ -330,9 +330,9 @@ TEST_F(CaptureCycleFaultsTest, ASourceThatBecameALinkIsNeverTouched) {
                            "link points to. Put the save file itself in the link's place, then start the capture again");
     ExpectHalted("unpacking...  ");
     EXPECT_EQ(system.ContentOf(kSource), save);
-    // The look that found it settled did not follow the link either.
+    // The looks that found it settled did not open it either.
     EXPECT_THAT(window.log, ElementsAre("record: " + std::string(kSource), "writers: " + std::string(kSource),
-                                        "look: " + std::string(kSource), "timer: off", "source choice: disabled",
+                                        "timer: off", "source choice: disabled",
                                         "status: unpacking...  ", "pump", "source choice: enabled"));
 }
 

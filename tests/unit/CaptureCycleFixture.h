@@ -117,6 +117,16 @@ protected:
     // The capture timer ticks when its time has come.
     void Tick() { window.Tick(cycle); }
 
+    // Ticks until `done` holds, at most `most` ticks; the number of ticks.
+    int TickUntil(const std::function<bool()>& done, int most = 200) {
+        int ticks = 0;
+        while (!done() && ticks < most) {
+            Tick();
+            ++ticks;
+        }
+        return ticks;
+    }
+
     // Capture switched on, the source file seen and the quiet time gone by:
     // the next tick, due now, processes it. `whileOn` runs between the two, as what the player or the disk
     // changes after Start has checked.

@@ -58,6 +58,22 @@ protected:
     std::uint64_t processingAt = 0;
 };
 
+// A save already there when Start is pressed is looked at at once, from the
+// timer, not a period later.
+TEST_F(CaptureCycleRhythmTest, ASaveThereAtStartIsLookedAtAtOnce) {
+    const std::uint64_t clickAt = system.now;
+    cycle.StartClick();
+    EXPECT_EQ(window.nextTickInMs, 0u);
+    EXPECT_EQ(cycle.State(), CaptureState::Watching) << "the click itself looks at no file";
+
+    Tick();
+    EXPECT_EQ(system.now, clickAt);
+    EXPECT_EQ(cycle.State(), CaptureState::Settling);
+    TickNotingProcessing();
+    EXPECT_EQ(processingAt - clickAt, CaptureLimits::kQuietMs);
+    EXPECT_EQ(window.lastSave, kArchiveName);
+}
+
 TEST_F(CaptureCycleRhythmTest, ASeenSaveIsTakenOnceItHasStoodStillForTheQuietTime) {
     StartAndDetect();
     EXPECT_EQ(window.status, kSeen);
@@ -117,8 +133,9 @@ TEST_F(CaptureCycleRhythmTest, ASaveHeldOpenForWritingIsTakenOnceTheWriterLetsGo
     EXPECT_EQ(processingAt - seenAt, CaptureLimits::kQuietMs + 4 * CaptureLimits::kWritingLookMs);
 }
 
-// Held for good: the cycle goes on at the bound for busy files and reports
-// the writer as ever, the save left where it is.
+// Held for good: waited for as long as the capture left a save alone before
+// it took saves at once, then the writer is reported as ever, the save left
+// where the game writes it.
 TEST_F(CaptureCycleRhythmTest, ASaveWrittenForGoodIsReportedAfterTheBound) {
     system.WriteOn(kSource);
     StartAndDetect();
@@ -133,38 +150,56 @@ TEST_F(CaptureCycleRhythmTest, ASaveWrittenForGoodIsReportedAfterTheBound) {
     }
 
     EXPECT_THAT(message, ::testing::HasSubstr(FakeSystem::kWriterText));
+    EXPECT_THAT(message, ::testing::HasSubstr(std::string("The save stays in \"") + kSource + "\"."));
     EXPECT_EQ(cycle.State(), CaptureState::Halted);
-    // Taken at the first look past the quiet time and the bound, not later.
+    // Taken at the first look past the quiet time and the bound, not later;
+    // still written, it went back.
     const auto moves = Moves();
     ASSERT_EQ(moves.size(), 1u);
-    EXPECT_GE(system.now - seenAt, CaptureLimits::kQuietMs + CaptureLimits::kBusyFileMs);
-    EXPECT_EQ(system.ContentOf(InFolder("temp.gz")), save);
+    EXPECT_GE(system.now - seenAt, CaptureLimits::kQuietMs + CaptureLimits::kHeldSourceMs);
+    EXPECT_LT(system.now - seenAt,
+              CaptureLimits::kQuietMs + CaptureLimits::kHeldSourceMs + CaptureLimits::kWritingLookMs);
+    EXPECT_EQ(system.ContentOf(kSource), save);
+    EXPECT_FALSE(system.HasFile(InFolder("temp.gz")));
+    EXPECT_EQ(system.scriptRuns, 0);
 }
 
-// The game writes the save in pieces: a stream that is still short waits,
-// and the save is taken once it is whole.
+// The game writes the save in pieces, and no writer is seen (a writer in
+// another PID namespace, or one that shares everything): the save is taken,
+// its stream found short in "temp.gz", and it goes back where the game
+// writes it; it settles on, and is taken once it is whole.
 TEST_F(CaptureCycleRhythmTest, AShortStreamWaitsUntilTheGameHasWrittenItWhole) {
     const std::string whole = RealSave();
-    system.PutFile(kSource, whole.substr(0, whole.size() / 2));
+    const std::string half = whole.substr(0, whole.size() / 2);
+    system.PutFile(kSource, half);
     StartAndDetect();
 
     Tick();
     EXPECT_EQ(cycle.State(), CaptureState::Settling);
     EXPECT_EQ(window.status, kStillWriting);
+    EXPECT_EQ(Moves().size(), 1u);
+    EXPECT_EQ(system.ContentOf(kSource), half) << "put back where the game writes it";
+    EXPECT_FALSE(system.HasFile(InFolder("temp.gz")));
+    // A pause of the game longer than the quiet time: nothing is taken again as it is.
+    const int pumps = window.pumps;
     Tick();
-    EXPECT_THAT(Moves(), IsEmpty());
+    Tick();
+    EXPECT_EQ(Moves().size(), 1u);
+    EXPECT_EQ(window.pumps, pumps) << "no event runs while a save settles";
 
-    // The rest comes after a pause longer than the quiet time.
+    // The rest comes.
     system.PutFile(kSource, whole);
     Tick();
     EXPECT_EQ(cycle.State(), CaptureState::Settling) << "a new record starts the quiet time again";
     Tick();
+    EXPECT_EQ(system.scriptRuns, 1) << "only the whole save is unpacked";
     EXPECT_EQ(window.lastSave, "Game .GM1") << "the fake unpack gives no markers";
     EXPECT_EQ(system.ContentOf(InFolder(window.lastSave)), whole);
 }
 
-// Short for good (the game died while it wrote): taken at the bound, unpacked
-// as it is, and not waited for again after the move.
+// Short for good (the game died while it wrote): taken as it is once its
+// record has stood still for the long bound, unpacked as it is, and not looked
+// at again after that move.
 TEST_F(CaptureCycleRhythmTest, AStreamShortForGoodIsTakenAtTheBound) {
     const std::string whole = RealSave();
     system.PutFile(kSource, whole.substr(0, 1000));
@@ -174,40 +209,42 @@ TEST_F(CaptureCycleRhythmTest, AStreamShortForGoodIsTakenAtTheBound) {
         Tick();
     }
 
-    ASSERT_EQ(Moves().size(), 1u);
-    EXPECT_GE(system.now - seenAt, CaptureLimits::kQuietMs + CaptureLimits::kBusyFileMs);
-    EXPECT_LT(system.now - seenAt, CaptureLimits::kQuietMs + CaptureLimits::kBusyFileMs + 1000);
-    EXPECT_THAT(window.LogOf("look: " + InFolder("temp.gz")), IsEmpty());
+    ASSERT_EQ(Moves().size(), 2u) << "found short and put back, then taken as it is";
+    EXPECT_GE(system.now - seenAt, CaptureLimits::kShortStreamMs);
+    EXPECT_LT(system.now - seenAt, CaptureLimits::kShortStreamMs + 1000);
+    EXPECT_THAT(window.LogOf("look: " + InFolder("temp.gz")), ElementsAre("look: " + InFolder("temp.gz")));
+    EXPECT_THAT(window.LogOf("look: " + std::string(kSource)), IsEmpty()) << "the game's file is never opened";
+    EXPECT_EQ(system.scriptRuns, 1);
 }
 
-// The game opened the file anew between the look that found it whole and the
-// move (Linux lets a file be renamed while it is written, and a game in a
-// container shows no writer in /proc): "temp.gz" is short now, and it is
-// unpacked only once the game has written it whole.
+// The game opened the file anew between the look that found it finished and
+// the move, and begins to write it again (Linux lets a file be renamed while
+// it is written, and a game in a container shows no writer in /proc): what
+// was taken is short, goes back, and is unpacked only once the game has
+// written it whole.
 TEST_F(CaptureCycleRhythmTest, ASaveRewrittenBetweenTheLookAndTheMoveIsUnpackedOnceWhole) {
     const std::string whole = RealSave();
     system.PutFile(kSource, SaveData());
     StartAndDetect();
-    int pumps = 0;
-    bool unpackedShort = false;
-    window.onPump = [&](int) {
-        ++pumps;
-        if (system.scriptRuns > 0 && system.ContentOf(InFolder("temp.gz")) != whole) {
-            unpackedShort = true;
-        }
-        if (pumps == 1) {  // before the move: the game truncates and begins anew
+    const std::string move = std::string("rename: ") + kSource + " -> " + InFolder("temp.gz");
+    system.onOperation = [&](const std::string& line) {
+        if (line == move) {  // right before the move: the game truncates and begins anew
+            system.onOperation = nullptr;
             system.PutFile(kSource, whole.substr(0, whole.size() / 3));
-        } else if (pumps == 4) {  // and writes the rest into what is "temp.gz" by now
-            system.PutFile(InFolder("temp.gz"), whole);
         }
     };
     Tick();
+    EXPECT_EQ(system.scriptRuns, 0);
+    EXPECT_EQ(cycle.State(), CaptureState::Settling);
 
-    EXPECT_FALSE(unpackedShort) << "the unpack ran on a save the game was still writing";
-    EXPECT_EQ(system.scriptRuns, 1);
+    // The game writes the rest into the file where it writes it.
+    system.PutFile(kSource, whole);
+    TickUntil([&] { return cycle.State() == CaptureState::Watching; }, 10);
+
+    EXPECT_EQ(system.scriptRuns, 1) << "the unpack ran once, on the whole save";
     EXPECT_EQ(window.lastSave, "Game .GM1") << "the fake unpack gives no markers";
     EXPECT_EQ(system.ContentOf(InFolder(window.lastSave)), whole);
-    EXPECT_GE(window.LogOf("look: " + InFolder("temp.gz")).size(), 2u) << "short, then whole";
+    EXPECT_EQ(window.LogOf("look: " + InFolder("temp.gz")).size(), 2u) << "short, then whole";
 }
 
 // The game writes its next save while this one is processed: it stays in the

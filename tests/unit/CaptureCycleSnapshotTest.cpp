@@ -203,7 +203,7 @@ TEST_P(CaptureCycleSourceChoiceTest, IsGreyedOutExactlyWhileASaveIsProcessed) {
     const auto lastPump = std::find(window.log.rbegin(), window.log.rend(), "pump");
     EXPECT_LT(window.log.rend() - lastPump - 1, enabled - window.log.begin());
     for (auto after = enabled + 1; after != window.log.end(); ++after) {
-        EXPECT_EQ(after->rfind("record: ", 0), 0u) << *after;
+        EXPECT_TRUE(after->starts_with("record: ") || after->starts_with("list: ")) << *after;
     }
 }
 

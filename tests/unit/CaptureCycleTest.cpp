@@ -30,17 +30,19 @@ TEST_F(CaptureCycleTest, StartClickSwitchesCaptureOnAndOff) {
 
     cycle.StartClick();
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
-    // Switching on asks first whether a capture could store its saves; switching off asks nothing.
+    // Switching on asks first whether a capture could store its saves, and
+    // asks for the first look at once; switching off asks nothing.
     const std::string p = kProgramFolder;
     const std::vector<std::string> checks{std::string("folder exists: ") + kFolder, "exists: " + p + "asc2exe.tmp",
                                           "exists: " + p + "asc2bat.tmp"};
     std::vector<std::string> expected = checks;
-    for (const char* step : {"timer: on", "caption: Stop", "timer: off", "caption: Start"}) {
+    for (const char* step : {"timer: on", "caption: Stop", "next tick: 0", "timer: off", "caption: Start"}) {
         expected.push_back(step);
     }
     expected.insert(expected.end(), checks.begin(), checks.end());
     expected.push_back("timer: on");
     expected.push_back("caption: Stop");
+    expected.push_back("next tick: 0");
     EXPECT_EQ(window.log, expected);
 }
 
@@ -52,8 +54,11 @@ TEST_F(CaptureCycleTest, DetectionSettlesAndLetsNoEventRun) {
 
     EXPECT_EQ(cycle.State(), CaptureState::Settling);
     EXPECT_TRUE(cycle.SavePending());
-    EXPECT_THAT(window.log, ElementsAre(std::string("record: ") + kSource, "start: disabled",
-                                        "status: save seen, a short wait...  ", "next tick: 300"));
+    // The chosen file is the game's autosave: its folder is listed for the
+    // autosaves of every game type.
+    EXPECT_THAT(window.log, ElementsAre(std::string("list: ") + kFolder, std::string("record: ") + kSource,
+                                        "start: disabled", "status: save seen, a short wait...  ",
+                                        "next tick: 300"));
     EXPECT_TRUE(window.captureTimerOn);
     EXPECT_EQ(window.startCaption, "Stop");
     // Left alone until the quiet time has passed.
@@ -102,17 +107,17 @@ TEST_F(CaptureCycleTest, OneProcessingTickRunsEveryStepInOrder) {
     const std::string f = kFolder;
     const std::string p = kProgramFolder;
     EXPECT_THAT(window.log,
-                ElementsAre(// the source as it was seen, unchanged, no writer, its stream looked at;
-                            // Browse and the edition box greyed out
-                            "record: " + f + "AUTOSAVE.GM1", "writers: " + f + "AUTOSAVE.GM1",
-                            "look: " + f + "AUTOSAVE.GM1", "timer: off", "source choice: disabled",
-                            "status: unpacking...  ", "pump",
+                ElementsAre(// the source as it was seen, unchanged, no writer; the game's file is
+                            // never opened; Browse and the edition box greyed out
+                            "record: " + f + "AUTOSAVE.GM1", "writers: " + f + "AUTOSAVE.GM1", "timer: off",
+                            "source choice: disabled", "status: unpacking...  ", "pump",
                             // stale work files
                             "exists: " + f + "temp.gz", "exists: " + f + "temp.gzp", "exists: " + f + "temp.gm",
-                            // the source moved aside, the companions copied, the script run by its full path
-                            "rename: " + f + "AUTOSAVE.GM1 -> " + f + "temp.gz",
-                            // no process writes on into it, and it is the file found whole
-                            "writers: " + f + "temp.gz", "record: " + f + "temp.gz",
+                            // the source moved aside; no process writes on into it, and its stream,
+                            // looked at there, is whole; the companions copied, the script run by its
+                            // full path
+                            "rename: " + f + "AUTOSAVE.GM1 -> " + f + "temp.gz", "writers: " + f + "temp.gz",
+                            "look: " + f + "temp.gz",
                             "copy: " + p + "asc2exe.tmp -> " + f + "gzip.exe",
                             "copy: " + p + "asc2bat.tmp -> " + f + "unpack.bat",
                             "unmark: " + f + "gzip.exe", "unmark: " + f + "unpack.bat",
@@ -132,7 +137,7 @@ TEST_F(CaptureCycleTest, OneProcessingTickRunsEveryStepInOrder) {
                             std::string("lastsave: ") + kArchiveName, "refresh titles", "status: ", "timer: on",
                             "start: enabled", "source choice: enabled",
                             // a look for a save the game wrote meanwhile
-                            "record: " + f + "AUTOSAVE.GM1"));
+                            "list: " + f, "record: " + f + "AUTOSAVE.GM1"));
 }
 
 TEST_F(CaptureCycleTest, StoredPackedSaveIsWhatTheGameWrote) {
@@ -205,7 +210,7 @@ TEST_F(CaptureCycleTest, SeenAtTheFirstTickAndProcessedAtTheSecond) {
     window.log.clear();
     Tick();
     EXPECT_EQ(cycle.State(), CaptureState::Watching);
-    EXPECT_THAT(window.log, ElementsAre(std::string("record: ") + kSource));
+    EXPECT_THAT(window.log, ElementsAre(std::string("list: ") + kFolder, std::string("record: ") + kSource));
 }
 
 TEST_F(CaptureCycleTest, ProcessingStateHoldsWhileEventsRun) {

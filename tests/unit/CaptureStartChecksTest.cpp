@@ -83,6 +83,20 @@ INSTANTIATE_TEST_SUITE_P(
         PrefixWith("PrefixWithStar", "*"), PrefixWith("PrefixWithQuote", "\"Game\""),
         PrefixWith("PrefixWithAngles", "<Game>"), PrefixWith("PrefixWithBar", "a|b"),
         PrefixWith("PrefixWithTab", "Game\t1"),
+        // A source without an extension: a save with no date and no player
+        // would take the prefix and a blank alone, which Windows reads
+        // without the blank (and without trailing dots).
+        Refusal{"PrefixGivingAWorkFileName",
+                [](RecordingWindow& w, FakeSystem& s) {
+                    s.PutFile("C:\\Games\\Heroes3\\games\\SAVE", "save");
+                    w.sourcePath = "C:\\Games\\Heroes3\\games\\SAVE";
+                    w.prefix = "temp.gm.";
+                },
+                [] {
+                    return std::string("Cannot start capture: with the prefix \"temp.gm.\", a save whose date cannot "
+                                       "be read would be stored as \"temp.gm. \", the name of a work file of the "
+                                       "capture. Type another prefix, then start the capture again.");
+                }},
         // Capture would watch nothing and seem to work.
         Refusal{"NoSourceFile", [](RecordingWindow& w, FakeSystem&) { w.sourcePath = ""; },
                 [] { return NoSourceFileMessage(); }},
@@ -179,6 +193,12 @@ TEST_F(CaptureStartChecksTest, ANetworkFolderIsNotAskedAfter) {
     window.sourcePath = "\\\\server\\games\\AUTOSAVE.GM1";
     ExpectRefused(NetworkMessage(window.sourcePath));
     EXPECT_TRUE(window.log.empty());
+}
+
+// With an extension, no stored name can be a work file's, whatever the prefix.
+TEST_F(CaptureStartChecksTest, AWorkFileNameAsPrefixIsNoMatterForASourceWithAnExtension) {
+    window.prefix = "temp.gz";
+    ExpectStarted();
 }
 
 TEST_F(CaptureStartChecksTest, StopIsNeverRefused) {

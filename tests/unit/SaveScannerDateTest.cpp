@@ -155,6 +155,40 @@ TEST_P(TableDateCases, GivesTheNameCore) {
 INSTANTIATE_TEST_SUITE_P(Dates, TableDateCases, ::testing::ValuesIn(DateCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Whether the name core holds a date that can be: the capture stores a save
+// without one under a name of its own, never in the place of another.
+struct DatedCase {
+    const char* name;
+    SaveLayout layout;
+    const char* core;
+    bool dated;
+};
+
+class DatedCases : public ::testing::TestWithParam<DatedCase> {};
+
+TEST_P(DatedCases, TellsWhetherTheNameHoldsAPossibleDate) {
+    const auto& c = GetParam();
+    SparseOpener files(c.layout.End() + 100, c.layout);
+    RecordingWindow window;
+    bool dated = !c.dated;
+    EXPECT_EQ(ScanUnpackedSave("temp.gm", ".sav", files, window, &dated), c.core);
+    EXPECT_EQ(dated, c.dated);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, DatedCases,
+    ::testing::Values(DatedCase{"MarkerDate", SaveLayout().DateMarker(400, 1, 2, 3), "321.sav", true},
+                      DatedCase{"TableDate", SaveLayout().HeroTable(5000, 7, 3, 2), "237.sav", true},
+                      DatedCase{"OlderFormatDate", SaveLayout().Header(16).OwnerTable(5000, 5, 2, 3), "325.sav", true},
+                      DatedCase{"NoDate", SaveLayout().PlayerMarker(100, 2), " [3].sav", false},
+                      DatedCase{"MarkerBytesAllZero", SaveLayout().DateMarker(400, 0, 0, 0), "000.sav", false},
+                      DatedCase{"MarkerBytesAllSet",
+                                SaveLayout().DateMarker(400, 255, 255, 255).HeroTable(5000, 5, 2, 3).HeroTable(
+                                    9000, 4, 1, 1),
+                                "255255255.sav", false},
+                      DatedCase{"MarkerWeekFive", SaveLayout().DateMarker(400, 2, 5, 2), "252.sav", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(TableDate, DigitsAreMonthWeekDayInDecimal) {
     EXPECT_EQ(DateDigits(GameDate{4, 2, 12}), "1224");
     EXPECT_EQ(DateDigits(GameDate{0, 0, 0}), "000");

@@ -97,19 +97,18 @@ TEST_F(WatchCapture, TheDefaultPrefixIsTheSaveFilesOwnName) {
 // ends with status 1, and the save stays in "temp.gz". Started again, it sets
 // that save aside before it stores the next one, and says so in its log too.
 TEST_F(WatchCapture, ASaveThatCannotBeUnpackedIsKeptAndSetAsideByTheNextRun) {
-    const std::string whole = ReadFile(RealSave("codingdawn_roe.CGM"));
-    const std::string truncated = whole.substr(0, whole.size() / 2);
-    Put(truncated);
+    const std::string damaged = DamagedSave("codingdawn_roe.CGM");
+    Put(damaged);
     {
         WatchProcess watcher({kTestPeriod, "--prefix", "Game", Source().string()}, logs.Path());
         ASSERT_EQ(watcher.WaitForExit(), 1) << watcher.Err();
         const std::string folder = saves.Path().string() + "/";
         EXPECT_EQ(watcher.Err(), "morvasket-watch: Cannot unpack the save \"" + folder +
-                                     "temp.gz\": its data is damaged or cut short (unexpected end of file). The save "
+                                     "temp.gz\": its data is damaged or cut short (invalid compressed data: invalid block type). The save "
                                      "stays in \"" + folder + "temp.gz\".\n"
                                      "morvasket-watch: capture ended: a save was not stored (see above)\n");
         EXPECT_EQ(watcher.Out(), "");
-        EXPECT_EQ(Contents(saves.Path()), (std::map<std::string, std::string>{{"temp.gz", truncated}}));
+        EXPECT_EQ(Contents(saves.Path()), (std::map<std::string, std::string>{{"temp.gz", damaged}}));
     }
 
     const std::string next = ReadFile(RealSave("podolinskye_782.GM1"));
@@ -118,7 +117,7 @@ TEST_F(WatchCapture, ASaveThatCannotBeUnpackedIsKeptAndSetAsideByTheNextRun) {
     ASSERT_TRUE(watcher.WaitForOut("Game 325 [1].GM1")) << watcher.Err();
     Stop(watcher);
     EXPECT_EQ(Contents(saves.Path()), (std::map<std::string, std::string>{
-                                          {"Game 325 [1].GM1", next}, {"Morvasket unstored save 1.GM1", truncated}}));
+                                          {"Game 325 [1].GM1", next}, {"Morvasket unstored save 1.GM1", damaged}}));
     const std::string folder = saves.Path().string() + "/";
     const std::string setAside = "the unstored save \"" + folder + "temp.gz\" that an earlier capture left is kept as \"" +
                                  folder + "Morvasket unstored save 1.GM1\"\n";

@@ -43,10 +43,7 @@ protected:
         return {{"DISPLAY", ":0"}, {"PATH", (logs / "bin").string() + ":/usr/bin:/bin"}};
     }
 
-    void WriteTruncatedSave(const fs::path& path) const {
-        const std::string whole = ReadFile(RealSave("codingdawn_roe.CGM"));
-        WriteFile(path, whole.substr(0, whole.size() / 2));
-    }
+    void WriteDamagedSave(const fs::path& path) const { WriteFile(path, DamagedSave("codingdawn_roe.CGM")); }
 };
 
 // A launcher that starts the game in the background and exits at once: the
@@ -132,7 +129,7 @@ TEST_F(WatchLife, TheLogKeepsStartsEndsStoredSavesAndErrors) {
     {
         WatchProcess watcher({kTestPeriod, "--prefix", "Game", Source().string()}, logs.Path());
         ASSERT_TRUE(watcher.WaitForOut("Game 325 [1].GM1")) << watcher.Err();
-        WriteTruncatedSave(Source());
+        WriteDamagedSave(Source());
         ASSERT_EQ(watcher.WaitForExit(), 1) << watcher.Err();
     }
     const std::string log = ReadFile(Log());
@@ -141,8 +138,8 @@ TEST_F(WatchLife, TheLogKeepsStartsEndsStoredSavesAndErrors) {
         "] morvasket-watch " MORVASKET_VERSION " started: watching \"" + Source().string() +
             "\"; stored saves begin with \"Game \"\n",
         "] stored \"Game 325 [1].GM1\"\n",
-        "] Cannot unpack the save \"" + folder + "temp.gz\": its data is damaged or cut short (unexpected end of "
-            "file). The save stays in \"" + folder + "temp.gz\".\n",
+        "] Cannot unpack the save \"" + folder + "temp.gz\": its data is damaged or cut short (invalid compressed data: invalid block type). "
+            "The save stays in \"" + folder + "temp.gz\".\n",
         "] capture ended: a save was not stored (see above)\n",
     };
     std::size_t at = 0;
@@ -219,26 +216,26 @@ TEST_F(WatchLife, ALogThatCannotBeOpenedDoesNotStopCapture) {
 // A save not stored shows one notice in a desktop session; a notify-send
 // that lingers holds up neither the watcher's end nor the wrapper's.
 TEST_F(WatchLife, ASaveNotStoredShowsOneDesktopNoticeNeverWaitedFor) {
-    WriteTruncatedSave(Source());
+    WriteDamagedSave(Source());
     WatchProcess watcher({kTestPeriod, "--prefix", "Game", Source().string()}, logs.Path(), DesktopWithNotifySend());
-    // A short stream is waited for, up to the bound for busy files, before it is taken.
+    // A damaged save is taken at once, and its unpack fails.
     ASSERT_EQ(watcher.WaitForExit(10s), 1) << watcher.Err();
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(logs / "notices"); }, 5s));
     const std::string folder = saves.Path().string() + "/";
     EXPECT_EQ(ReadFile(logs / "notices"), "--app-name=morvasket-watch|--urgency=critical|--|Morvasket did not store "
                                           "a save|Cannot unpack the save \"" + folder +
-                                              "temp.gz\": its data is damaged or cut short (unexpected end of file). "
+                                              "temp.gz\": its data is damaged or cut short (invalid compressed data: invalid block type). "
                                               "The save stays in \"" + folder + "temp.gz\".|\n");
 }
 
 TEST_F(WatchLife, ALingeringNoticeIsNoProcessOfTheGame) {
-    WriteTruncatedSave(logs / "truncated.GM1");
-    const std::string game = "cp '" + (logs / "truncated.GM1").string() + "' '" + (logs / "part").string() + "'; mv '" +
+    WriteDamagedSave(logs / "damaged.GM1");
+    const std::string game = "cp '" + (logs / "damaged.GM1").string() + "' '" + (logs / "part").string() + "'; mv '" +
                              (logs / "part").string() + "' '" + Source().string() + "'; while [ -e '" +
                              Source().string() + "' ]; do sleep 0.05; done; while [ ! -e '" + (logs / "notices").string() +
                              "' ]; do sleep 0.05; done; exit 4";
     WatchProcess watcher(Wrapper({"sh", "-c", game}), logs.Path(), DesktopWithNotifySend());
-    // A short stream is waited for, up to the bound for busy files, before it is taken.
+    // A damaged save is taken at once, and its unpack fails.
     ASSERT_EQ(watcher.WaitForExit(12s), 4) << watcher.Err();
     EXPECT_EQ(Names(saves.Path()), std::vector<std::string>{"temp.gz"});
 }
@@ -255,7 +252,7 @@ TEST_F(WatchLife, AGameThatCannotStartShowsADesktopNotice) {
 TEST_F(WatchLife, WithoutADesktopSessionNoNoticeIsShown) {
     auto environment = DesktopWithNotifySend();
     environment["DISPLAY"] = "";
-    WriteTruncatedSave(Source());
+    WriteDamagedSave(Source());
     WatchProcess watcher({kTestPeriod, Source().string()}, logs.Path(), environment);
     ASSERT_EQ(watcher.WaitForExit(), 1) << watcher.Err();
     std::this_thread::sleep_for(300ms);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "gzip/Gunzip.h"
+#include "support/DamagedSave.h"
 
 extern char** environ;
 
@@ -79,6 +80,10 @@ inline void PutWhole(const fs::path& target, const std::string& data, const fs::
     WriteFile(scratch, data);
     fs::rename(scratch, target);
 }
+
+// A real save that no wait mends (support/DamagedSave.h): the capture takes
+// it, and its unpack fails.
+inline std::string DamagedSave(const std::string& name) { return testing::Damaged(ReadFile(RealSave(name))); }
 
 inline std::string Unpacked(const std::string& packed) {
     const auto bytes = gzip::GunzipBuffer({reinterpret_cast<const unsigned char*>(packed.data()), packed.size()});

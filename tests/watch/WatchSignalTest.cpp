@@ -36,10 +36,10 @@ TEST(WatchSignals, SigintDuringAProcessingTickStoresTheSaveThenEnds) {
     EXPECT_GT(err.find("result saving..."), noted) << "the tick went on after the signal";
 }
 
-// SIGINT while the capture waits for a game that keeps the save open: the
-// wait runs to its bound, the message says where the save stays, and the
-// watcher ends as stopped, with status 0, not as a capture that failed.
-TEST(WatchSignals, SigintDuringABusyRetryEndsAsStoppedOnceTheSaveIsSafe) {
+// The game holds the save open for writing and writes nothing: the save
+// settles, the watcher says the game is still writing it, and a SIGINT then
+// ends the watcher at once, as stopped, with the save untouched where it is.
+TEST(WatchSignals, SigintWhileTheGameHoldsTheSaveEndsAsStoppedAndTouchesNothing) {
     TempFolder saves;
     TempFolder logs;
     const fs::path source = saves / "AUTOSAVE.GM1";
@@ -54,17 +54,42 @@ TEST(WatchSignals, SigintDuringABusyRetryEndsAsStoppedOnceTheSaveIsSafe) {
     std::this_thread::sleep_for(100ms);  // the exec of sleep, which keeps descriptor 3
 
     WatchProcess watcher({kTestPeriod, "--verbose", "--prefix", "Game", source.string()}, logs.Path());
-    ASSERT_TRUE(watcher.WaitForErr("unpacking...")) << watcher.Err();
+    ASSERT_TRUE(watcher.WaitForErr("the game is still writing the save...")) << watcher.Err();
     watcher.Signal(SIGINT);
     ASSERT_EQ(watcher.WaitForExit(), 0) << watcher.Err();
 
     const std::string err = watcher.Err();
-    EXPECT_NE(err.find("morvasket-watch: Cannot move the source file \"" + source.string() + "\" to \"" +
-                       (saves / "temp.gz").string() + "\". Process " + std::to_string(game.Pid()) +
-                       " (sleep) has it open for writing. The save stays in \"" + source.string() + "\".\n"),
-              std::string::npos)
-        << err;
+    EXPECT_EQ(err.find("unpacking..."), std::string::npos) << err;
     EXPECT_TRUE(err.ends_with("morvasket-watch: capture ended: stopped by SIGINT\n")) << err;
+    EXPECT_EQ(Contents(saves.Path()), (std::map<std::string, std::string>{{"AUTOSAVE.GM1", packed}}));
+    game.Kill();
+}
+
+// Held for good: the watcher waits as long as the capture left a save alone
+// before it took saves at once, then names the process that holds it, says
+// where the save stays, and ends as a capture that failed.
+TEST(WatchSignals, ASaveHeldForGoodIsReportedWithItsHolderAfterTheBound) {
+    TempFolder saves;
+    TempFolder logs;
+    const fs::path source = saves / "AUTOSAVE.GM1";
+    const std::string packed = ReadFile(RealSave("podolinskye_782.GM1"));
+    PutWhole(source, packed, logs.Path());
+    const fs::path holding = logs / "holding";
+    WatchProcess game({}, logs.Path(), {},
+                      {"/bin/sh", "-c", "exec 3>>\"$1\"; : > \"$2\"; exec sleep 30", "game", source.string(),
+                       holding.string()});
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(holding); }, 5s));
+    std::this_thread::sleep_for(100ms);
+
+    const auto start = std::chrono::steady_clock::now();
+    WatchProcess watcher({kTestPeriod, "--prefix", "Game", source.string()}, logs.Path());
+    ASSERT_EQ(watcher.WaitForExit(20s), 1) << watcher.Err();
+
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_EQ(watcher.Err(), "morvasket-watch: Cannot move the source file \"" + source.string() + "\" to \"" +
+                                 (saves / "temp.gz").string() + "\". Process " + std::to_string(game.Pid()) +
+                                 " (sleep) has it open for writing. The save stays in \"" + source.string() +
+                                 "\".\nmorvasket-watch: capture ended: a save was not stored (see above)\n");
     EXPECT_EQ(Contents(saves.Path()), (std::map<std::string, std::string>{{"AUTOSAVE.GM1", packed}}));
     game.Kill();
 }

@@ -56,17 +56,16 @@ TEST_F(WatchWrapper, TakesTheSavesOfTheGameAndEndsWithItsStatus) {
 // A capture that fails does not end the wrapper while the game runs: capture
 // starts afresh, and its next capture sets the failed save aside.
 TEST_F(WatchWrapper, AFailedCaptureIsReportedAndCaptureGoesOn) {
-    const std::string whole = ReadFile(RealSave("codingdawn_roe.CGM"));
-    const std::string truncated = whole.substr(0, whole.size() / 2);
-    WriteFile(logs / "truncated.GM1", truncated);
-    WatchProcess watcher(Wrapper(Game({logs / "truncated.GM1", RealSave("podolinskye_782.GM1")}, 0)), logs.Path());
+    const std::string damaged = DamagedSave("codingdawn_roe.CGM");
+    WriteFile(logs / "damaged.GM1", damaged);
+    WatchProcess watcher(Wrapper(Game({logs / "damaged.GM1", RealSave("podolinskye_782.GM1")}, 0)), logs.Path());
     ASSERT_EQ(watcher.WaitForExit(), 0) << watcher.Err();
     EXPECT_EQ(Contents(saves.Path()),
               (std::map<std::string, std::string>{{"Game 325 [1].GM1", ReadFile(RealSave("podolinskye_782.GM1"))},
-                                                  {"Morvasket unstored save 1.GM1", truncated}}));
+                                                  {"Morvasket unstored save 1.GM1", damaged}}));
     const std::string folder = saves.Path().string() + "/";
     EXPECT_EQ(watcher.Err(), "morvasket-watch: Cannot unpack the save \"" + folder +
-                                 "temp.gz\": its data is damaged or cut short (unexpected end of file). The save stays "
+                                 "temp.gz\": its data is damaged or cut short (invalid compressed data: invalid block type). The save stays "
                                  "in \"" + folder + "temp.gz\".\n"
                                  "morvasket-watch: the unstored save \"" + folder +
                                  "temp.gz\" that an earlier capture left is kept as \"" + folder +
@@ -103,11 +102,15 @@ TEST_F(WatchWrapper, AGameThatCannotBeStartedGivesTheShellsStatus) {
 
 TEST_F(WatchWrapper, SigtermIsPassedOnToTheGame) {
     // The game notes the signal in a file and ends with a status of its own.
+    // The signal comes once the game has set its trap: on a loaded machine a
+    // fixed pause may end before the game has even started.
     const std::string noted = (logs / "noted").string();
-    WatchProcess watcher(
-        Wrapper({"sh", "-c", "trap 'echo TERM > \"$0\"; exit 5' TERM; while :; do sleep 0.05; done", noted}),
-        logs.Path());
-    std::this_thread::sleep_for(300ms);
+    const fs::path ready = logs / "ready";
+    WatchProcess watcher(Wrapper({"sh", "-c",
+                                  "trap 'echo TERM > \"$0\"; exit 5' TERM; : > \"$1\"; while :; do sleep 0.05; done",
+                                  noted, ready.string()}),
+                         logs.Path());
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(ready); }, 10s)) << watcher.Err();
     watcher.Signal(SIGTERM);
     EXPECT_EQ(watcher.WaitForExit(), 5) << watcher.Err();
     EXPECT_EQ(ReadFile(noted), "TERM\n");

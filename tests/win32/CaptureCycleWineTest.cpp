@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "support/DamagedSave.h"
 #include "CaptureWineSupport.h"
 #include "HeadlessWindow.h"
 #include "Gunzip.h"
@@ -173,10 +174,9 @@ TEST_F(CaptureOnWineTest, TargetHeldOpenIsReplacedOnceReleased) {
 TEST_F(CaptureOnWineTest, StaleTempGmNeverStandsInForAFailedUnpack) {
     const Bytes other = ReadBytes(RealSavePath("codingdawn_roe.CGM"));
     WriteBytes(folder / "temp.gm", Inflated(other));
-    // Gzip data cut short: the companion fails, and the script makes no "temp.gm".
-    const Bytes whole = ReadBytes(RealSavePath("bbrown_After_the_Amulet_237.CGM"));
-    const Bytes truncated(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
-    PutSource(truncated, "AUTOSAVE.CGM");
+    // Damaged gzip data: the companion fails, and the script makes no "temp.gm".
+    const Bytes damaged = Damaged(ReadBytes(RealSavePath("bbrown_After_the_Amulet_237.CGM")));
+    PutSource(damaged, "AUTOSAVE.CGM");
     StartAndSee();
 
     const std::string message = ProcessingError<CaptureError>();
@@ -185,7 +185,7 @@ TEST_F(CaptureOnWineTest, StaleTempGmNeverStandsInForAFailedUnpack) {
                            "\": its data is damaged or cut short (gzip.exe ended with status 1). The save stays in \"" +
                            (folder / "temp.gz") + "\".");
     ExpectHalted("unpacking...  ");
-    EXPECT_TRUE(ReadBytes(folder / "temp.gz") == truncated);
+    EXPECT_TRUE(ReadBytes(folder / "temp.gz") == damaged);
     EXPECT_TRUE(ReadBytes(folder / "Morvasket unstored save 1 (unpacked).CGM") == Inflated(other));
     EXPECT_EQ(folder.FileNames(),
               (std::vector<std::string>{"Morvasket unstored save 1 (unpacked).CGM", "gzip.exe", "temp.gz"}));

@@ -62,6 +62,10 @@ void FakeSystem::Log(const std::string& line) {
     }
     ++operations;
     log_->push_back(line);
+    // A copy: the hook may put itself away while it runs.
+    if (const auto hook = onOperation) {
+        hook(line);
+    }
 }
 
 void FakeSystem::PutFile(const std::string& path, const std::string& content) {

@@ -88,6 +88,10 @@ public:
     int operationsBeforeKill = -1;
     // Operations done since the fake was made; a count for choosing kill points.
     int operations = 0;
+    // What the game or another process does right as an operation is logged,
+    // before the operation itself: a writer that opens the save just before
+    // the move, say. Given the operation's log line.
+    std::function<void(const std::string&)> onOperation;
     // A script that was running when its program was ended goes on to its end,
     // as the real one does.
     void FinishOrphanScript();
