@@ -1,7 +1,7 @@
 # What ships with a Windows build: the version resources of the program and its
 # gzip companion, and the release zip, which holds the program with its two
-# companions beside it, the README and its Russian edition as plain text and
-# the licence. Nothing else.
+# companions beside it, the player's guide and the messages guide with their
+# Russian editions as plain text, and the licence. Nothing else.
 # A Linux build ships the watcher's packages instead.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND TARGET morvasket-watch)
   include(${CMAKE_CURRENT_LIST_DIR}/WatchPackages.cmake)
@@ -27,17 +27,11 @@ endif()
 # The programs go in as targets, so that the package's copies are stripped.
 install(TARGETS morvasket morvasket-gzip RUNTIME DESTINATION . COMPONENT release)
 install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/asc2bat.tmp DESTINATION . COMPONENT release)
-# Each text: its source, its name in the zip, and whether it starts with the
-# UTF-8 byte order mark (the Russian guide, which is not ASCII).
-foreach(text IN ITEMS "README.md;README.txt;OFF" "README.ru.md;README.ru.txt;ON" "LICENSE;LICENSE.txt;OFF")
-  list(GET text 0 source)
-  list(GET text 1 name)
-  list(GET text 2 bom)
-  install(CODE "set(MORVASKET_TEXT_SOURCE \"${CMAKE_SOURCE_DIR}/${source}\")
-set(MORVASKET_TEXT_NAME ${name})
-set(MORVASKET_TEXT_BOM ${bom})
-include(\"${CMAKE_CURRENT_LIST_DIR}/InstallText.cmake\")" COMPONENT release)
-endforeach()
+# The player's guide and the messages guide in English and Russian, and the
+# licence, as plain texts that every Notepad shows.
+include(${CMAKE_CURRENT_LIST_DIR}/ShippedTexts.cmake)
+morvasket_install_guides(.txt . release WINDOWS)
+morvasket_install_text(LICENSE LICENSE.txt release WINDOWS)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME morvasket)

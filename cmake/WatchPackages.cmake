@@ -1,21 +1,22 @@
 # What ships of the Linux build: morvasket-watch, one static program, in two
 # packages made by CPack from the same stripped file:
 #  - the Debian package, with the program in /usr/bin and its copyright and
-#    README with its Russian edition in its doc folder; it depends on nothing,
-#    the program needing no shared library;
+#    guides (README.md, MESSAGES.md and their Russian editions) in its doc
+#    folder; it depends on nothing, the program needing no shared library;
 #  - morvasket-watch-<version>-linux-<machine>.tar.gz, one folder holding the
-#    program, README.md, README.ru.md and LICENSE, for any other Linux
+#    program, the same guides and LICENSE, for any other Linux
 #    (SteamOS's read-only system included), unpacked into a folder of the
 #    user's own.
 # WatchPackageConfig.cmake.in picks each package's part of the install when
 # CPack runs with -G DEB or -G TGZ.
 install(TARGETS morvasket-watch RUNTIME DESTINATION bin COMPONENT watch)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION share/doc/morvasket-watch RENAME copyright COMPONENT watch)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/README.ru.md DESTINATION share/doc/morvasket-watch COMPONENT watch)
+include(${CMAKE_CURRENT_LIST_DIR}/ShippedTexts.cmake)
+morvasket_install_guides(.md share/doc/morvasket-watch watch)
 
 install(TARGETS morvasket-watch RUNTIME DESTINATION . COMPONENT tarball)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/README.ru.md ${CMAKE_SOURCE_DIR}/LICENSE
-        DESTINATION . COMPONENT tarball)
+morvasket_install_guides(.md . tarball)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . COMPONENT tarball)
 
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_PACKAGE_NAME morvasket-watch)

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The watcher's Debian package end to end: CPack makes it fresh from this
-# build; it must hold exactly the program, stripped, and its doc files, and
+# build; it must hold exactly the program, stripped, and its doc files (the
+# copyright, and the player's guide and the messages guide in English and
+# Russian as README.md, MESSAGES.md, README.ru.md and MESSAGES.ru.md, word for
+# word those of the sources, their links leading to what lies beside them), and
 # depend on nothing (the program is static). Unpacked with dpkg-deb -x into a new folder, the
 # program in it captures a real save and is stopped with SIGTERM.
 #   deb-test.sh <build folder> <package name without _<arch>.deb> <real saves folder> <objdump>
 set -euo pipefail
 build=$(cd "$1" && pwd) name=$2 saves=$3 objdump=$4
+sources=$(cd "$(dirname "$0")/../.." && pwd)
 
 fail() {
   echo "FAILED: $*" >&2
@@ -16,7 +20,8 @@ fail() {
 deb="$build/package/${name}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no $deb"
 
-expected=$(printf '%s\n' ./usr/bin/morvasket-watch ./usr/share/doc/morvasket-watch/README.md \
+expected=$(printf '%s\n' ./usr/bin/morvasket-watch ./usr/share/doc/morvasket-watch/MESSAGES.md \
+  ./usr/share/doc/morvasket-watch/MESSAGES.ru.md ./usr/share/doc/morvasket-watch/README.md \
   ./usr/share/doc/morvasket-watch/README.ru.md ./usr/share/doc/morvasket-watch/copyright)
 listing=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | LC_ALL=C sort)
 [ "$listing" = "$expected" ] || fail "the package holds"$'\n'"$listing"$'\n'"and should hold"$'\n'"$expected"
@@ -37,6 +42,7 @@ program="$work/unpacked/usr/bin/morvasket-watch"
 if "$objdump" -h "$program" | grep -q '\.debug_'; then
   fail "the program is not stripped"
 fi
+"$sources/tests/guide/check-shipped-guides.sh" "$sources" "$work/unpacked/usr/share/doc/morvasket-watch" .md
 "$program" --version | grep -qx "morvasket-watch ${name#morvasket-watch_}" || fail "--version"
 
 # The capture, with the test-only short period.

@@ -2,10 +2,12 @@
 # The watcher's tarball end to end: CPack makes it and the Debian package
 # fresh from this build, and the program unpacked from the tarball is run as
 # a player would run it. One case per run:
-#   contents     the tarball holds exactly the program, README.md, README.ru.md
-#                and LICENSE in one top folder; its program and guides are the
-#                Debian package's, byte for byte, and the program has no
-#                interpreter and needs no shared library
+#   contents     the tarball holds exactly the program, the guides README.md,
+#                README.ru.md, MESSAGES.md and MESSAGES.ru.md, and LICENSE in
+#                one top folder; its program and guides are the Debian
+#                package's, byte for byte, the guides word for word those of
+#                the sources, their links leading to what lies beside them;
+#                and the program has no interpreter and needs no shared library
 #   empty-root   in a root that holds nothing but the program and a save
 #                folder (no C library, no /dev, no /proc), it captures a real
 #                save, and --find, without HOME, finds the save through the
@@ -17,6 +19,7 @@
 #   tarball-test.sh <build folder> <version> <real saves folder> <readelf> <case>
 set -euo pipefail
 build=$(cd "$1" && pwd) version=$2 saves=$3 readelf=$4 case=$5
+sources=$(cd "$(dirname "$0")/../.." && pwd)
 save=podolinskye_782.GM1 stored="Game 325 [1].GM1"
 
 fail() {
@@ -52,15 +55,18 @@ wait_for() {
 
 case $case in
 contents)
-  expected=$(printf '%s\n' "$top/LICENSE" "$top/README.md" "$top/README.ru.md" "$top/morvasket-watch")
+  expected=$(printf '%s\n' "$top/LICENSE" "$top/MESSAGES.md" "$top/MESSAGES.ru.md" "$top/README.md" "$top/README.ru.md" \
+    "$top/morvasket-watch")
   listing=$(tar -tzf "$tarball" | grep -v '/$' | LC_ALL=C sort)
   [ "$listing" = "$expected" ] || fail "the tarball holds"$'\n'"$listing"$'\n'"and should hold"$'\n'"$expected"
   (cd "$build" && cpack -G DEB >"$work/cpack.log") || fail "cpack -G DEB: $(cat "$work/cpack.log")"
   deb="$build/package/morvasket-watch_${version}_$(dpkg --print-architecture).deb"
   dpkg-deb -x "$deb" "$work/deb" || fail "dpkg-deb -x $deb"
   cmp "$program" "$work/deb/usr/bin/morvasket-watch" || fail "the tarball's program is not the Debian package's"
-  cmp "$work/unpacked/$top/README.md" "$work/deb/usr/share/doc/morvasket-watch/README.md" || fail "README.md"
-  cmp "$work/unpacked/$top/README.ru.md" "$work/deb/usr/share/doc/morvasket-watch/README.ru.md" || fail "README.ru.md"
+  for guide in README.md README.ru.md MESSAGES.md MESSAGES.ru.md; do
+    cmp "$work/unpacked/$top/$guide" "$work/deb/usr/share/doc/morvasket-watch/$guide" || fail "$guide"
+  done
+  "$sources/tests/guide/check-shipped-guides.sh" "$sources" "$work/unpacked/$top" .md
   cmp "$work/unpacked/$top/LICENSE" "$work/deb/usr/share/doc/morvasket-watch/copyright" || fail "LICENSE"
   headers=$("$readelf" -lW "$program") || fail "readelf -l"
   ! grep -q 'INTERP' <<<"$headers" || fail "the program names an interpreter:"$'\n'"$headers"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The release zip end to end: CPack makes it fresh from this build; it must hold
-# exactly the program, its two companions, the README, its Russian edition and
-# the licence; the programs stripped, the texts with Windows line ends, the
-# Russian guide in UTF-8 with a byte order mark, and both guides word for word
-# the sources' README.md and README.ru.md. Unpacked into a new folder, the
-# program in it captures one real save under Wine.
+# exactly the program, its two companions, the player's guide (README.txt), the
+# messages guide (MESSAGES.txt), their Russian editions and the licence; the
+# programs stripped, the texts with Windows line ends, the Russian guides in
+# UTF-8 with a byte order mark, and the guides word for word the sources'
+# docs/guide.md, docs/messages.md and their Russian twins, their links naming
+# one another as the zip does and leading to what lies beside them. Unpacked
+# into a new folder, the program in it captures one real save under Wine.
 #   package-test.sh <build folder> <e2e_tests.exe> <zip name without .zip> <objdump>
 set -euo pipefail
 build=$(cd "$1" && pwd) e2e=$2 name=$3 objdump=$4
@@ -19,7 +21,8 @@ fail() {
 zip="$build/package/$name.zip"
 [ -f "$zip" ] || fail "no $zip"
 
-expected=$(printf "$name/%s\n" LICENSE.txt README.ru.txt README.txt asc2bat.tmp asc2exe.tmp morvasket.exe)
+expected=$(printf "$name/%s\n" LICENSE.txt MESSAGES.ru.txt MESSAGES.txt README.ru.txt README.txt \
+  asc2bat.tmp asc2exe.tmp morvasket.exe)
 listing=$(cmake -E tar tf "$zip" | LC_ALL=C sort)
 [ "$listing" = "$expected" ] || fail "the zip holds"$'\n'"$listing"$'\n'"and should hold"$'\n'"$expected"
 
@@ -34,7 +37,7 @@ for program in morvasket.exe asc2exe.tmp; do
     fail "$program is not stripped"
   fi
 done
-for text in README.txt README.ru.txt LICENSE.txt; do
+for text in README.txt README.ru.txt MESSAGES.txt MESSAGES.ru.txt LICENSE.txt; do
   lines=$(tr -cd '\n' <"$program_dir/$text" | wc -c)
   returns=$(tr -cd '\r' <"$program_dir/$text" | wc -c)
   crlf=$(grep -c $'\r$' "$program_dir/$text" || true)
@@ -46,16 +49,15 @@ done
 # for one in the ANSI code page; the English texts are ASCII and need none.
 bom=$'\xef\xbb\xbf'
 starts_with_bom() { [ "$(head -c 3 "$1")" = "$bom" ]; }
-starts_with_bom "$program_dir/README.ru.txt" || fail "README.ru.txt does not start with the UTF-8 byte order mark"
-for text in README.txt LICENSE.txt; do
+for text in README.ru.txt MESSAGES.ru.txt; do
+  starts_with_bom "$program_dir/$text" || fail "$text does not start with the UTF-8 byte order mark"
+  iconv -f UTF-8 -t UTF-8 "$program_dir/$text" >/dev/null || fail "$text is not UTF-8"
+done
+for text in README.txt MESSAGES.txt LICENSE.txt; do
   ! starts_with_bom "$program_dir/$text" || fail "$text starts with a byte order mark"
 done
-iconv -f UTF-8 -t UTF-8 "$program_dir/README.ru.txt" >/dev/null || fail "README.ru.txt is not UTF-8"
-for guide in "README.txt README.md 0" "README.ru.txt README.ru.md 3"; do
-  read -r shipped source mark <<<"$guide"
-  tail -c +$((mark + 1)) "$program_dir/$shipped" | tr -d '\r' |
-    cmp -s - "$sources/$source" || fail "$shipped is not $source with Windows line ends"
-done
+"$sources/tests/guide/check-shipped-guides.sh" "$sources" "$program_dir" .txt
+tr -d '\r' <"$program_dir/LICENSE.txt" | cmp -s - "$sources/LICENSE" || fail "LICENSE.txt is not LICENSE with Windows line ends"
 
 # The program is started from the unpacked folder and finds its companions
 # beside itself there; the build's bin folder plays no part.

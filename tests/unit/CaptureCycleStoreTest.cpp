@@ -211,7 +211,7 @@ TEST_P(CaptureCycleStoredCopyTest, AnotherFileInItsPlaceIsKept) {
 
 // A new start of the program knows nothing of the copy: its first capture
 // keeps it aside as an unstored save, a second copy of a save that is
-// stored, never a lost one. The README says so.
+// stored, never a lost one. The messages guide says so (Unstored saves).
 TEST_P(CaptureCycleStoredCopyTest, AfterANewStartTheCopyIsKeptAsUnstored) {
     StoreWithTheCopyHeld();
     system.HoldOpen(Copy(), 0);
