@@ -369,7 +369,6 @@ constexpr std::array kEntries{
     TextEntry{WatchFolderWatchedBy, "the folder \"{1}\" is watched already by process {2}"},
     TextEntry{WatchFolderWatchedByAnother, "the folder \"{1}\" is watched already by another process"},
     TextEntry{WatchNoGameCommand, "no game command"},
-    TextEntry{UnpackStillWritten, "Cannot unpack \"{1}\": another process still writes it after {2} seconds. {3}. The save stays in \"{1}\"."},
     TextEntry{WatchCauseNotRegularFile, "Not a regular file"},
     TextEntry{WatchCauseLockedByAnother, "The file is locked by another process"},
     TextEntry{WatchCauseNoScripts, "Scripts are not run on this system"},

@@ -398,7 +398,6 @@ constexpr std::array kEntries{
     TextEntry{WatchFolderWatchedBy, "за папкой «{1}» уже наблюдает процесс {2}"},
     TextEntry{WatchFolderWatchedByAnother, "за папкой «{1}» уже наблюдает другой процесс"},
     TextEntry{WatchNoGameCommand, "не указана команда игры"},
-    TextEntry{UnpackStillWritten, "Не удаётся распаковать «{1}»: другой процесс всё ещё пишет в него спустя {2} с. {3}. Сохранение остаётся в «{1}»."},
     TextEntry{WatchCauseNotRegularFile, "Это не обычный файл"},
     TextEntry{WatchCauseLockedByAnother, "Файл заблокирован другим процессом"},
     TextEntry{WatchCauseNoScripts, "Сценарии в этой системе не запускаются"},

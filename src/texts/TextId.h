@@ -178,7 +178,6 @@ enum class TextId : std::size_t {
     WatchFolderWatchedByAnother,
     WatchNoGameCommand,
     WatchCannotStartGame,
-    UnpackStillWritten,
     WatchCauseNotRegularFile,
     WatchCauseLockedByAnother,
     WatchCauseNoScripts,
