@@ -1,11 +1,11 @@
-// `Form1`, the main window, of class `TForm1`: its controls, timers and open
-// dialog, the window operations through which the capture cycle and the
-// settings reach them, and the event wiring, each handler one call into the core.
+// `Form1`, the main window, of class `TForm1`: its timers and open dialog, the
+// window operations through which the capture cycle and the settings reach the
+// controls, and the event wiring, each handler one call into the core. The
+// controls' making, fonts and places are `Form1Controls`'.
 #pragma once
 
 #include <windows.h>
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -21,7 +21,7 @@
 #include "shell/AppShell.h"
 #include "shell/EditionBox.h"
 #include "shell/FolderWatch.h"
-#include "shell/Fonts.h"
+#include "shell/Form1Controls.h"
 #include "shell/Form1Layout.h"
 #include "shell/OpenDialog.h"
 #include "titles/TrayTitles.h"
@@ -111,22 +111,9 @@ private:
     template <typename Owner>
     friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM) noexcept;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT ControlColour(HDC dc, HWND control);
 
-    void CreateControls();
-    // The window's fonts at its DPI, fitted to the room its texts have there.
-    FormFonts ChooseFonts();
-    int EditionItemRoom();
-    // Places the window and every control at the window's DPI.
-    void ApplyLayout(int left, int top);
-    void PlaceControl(const ControlSpec& spec);
-    // Sizes a label to `text` (its text now or the one it is about to take)
-    // and places it; `flags` go to SetWindowPos besides.
-    void FitLabel(const ControlSpec& spec, const std::string& text, UINT flags);
-    RECT PlaceInWindow(HWND control) const;
-    HWND Control(ControlId id) const;
-    std::string Text(ControlId id) const;
-    void SetLabelText(ControlId id, const std::string& text);
+    HWND Control(ControlId id) const { return controls_.Control(id); }
+    std::string Text(ControlId id) const { return controls_.Text(id); }
 
     Application& application_;
     win32::Win32CodePage codePage_;
@@ -140,9 +127,7 @@ private:
     CaptureCycle cycle_;
     OpenDialog openDialog_;
     EditionBox editionBox_;
-    UINT dpi_ = 96;
-    FormFonts fonts_;
-    std::array<HWND, kControlCount> controls_{};  // children: they go with the window
+    Form1Controls controls_;
     HWND focus_ = nullptr;
     bool visible_ = false;
     bool captureTimerOn_ = false;
