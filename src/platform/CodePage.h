@@ -5,6 +5,7 @@
 // POSIX layer gives "/"; elsewhere the single-byte Windows default serves.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace morvasket {
@@ -16,6 +17,11 @@ public:
     virtual bool IsLeadByte(unsigned char byte) const = 0;
     // The characters after which a path's file name begins.
     virtual std::string_view FolderSeparators() const { return "\\:"; }
+    // The text with its letters in upper case, as the system compares file
+    // names regardless of case. Here the Latin letters only, a double-byte
+    // character left whole; the Win32 layer asks the system, which knows the
+    // code page's other letters too.
+    virtual std::string UpperCase(std::string_view text) const;
 };
 
 // A code page with one byte for every character.
