@@ -21,6 +21,11 @@ constexpr UINT kTimerSaveMs = 5000;
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED, Windows 8.1 on
 // The notes the capture gave, to be shown from the message loop.
 constexpr UINT kShowNotes = WM_APP + 2;
+// The start switches, acting once the window is up.
+constexpr UINT kStartSwitches = WM_APP + 3;
+// The tray icon's menu, opened from the message loop: the shell's message
+// about the icon may be sent, and its sender would wait on the menu.
+constexpr UINT kTrayMenu = WM_APP + 4;
 
 void RegisterForm1Class(HINSTANCE instance, HICON icon, HICON smallIcon, WNDPROC procedure) {
     WNDCLASSEXA existing{};
@@ -44,7 +49,7 @@ void RegisterForm1Class(HINSTANCE instance, HICON icon, HICON smallIcon, WNDPROC
 
 }  // namespace
 
-TForm1::TForm1(Application& application)
+TForm1::TForm1(Application& application, StartSwitches switches)
     : application_(application),
       appShell_(application, *this),
       tray_(*this, appShell_),
@@ -52,6 +57,9 @@ TForm1::TForm1(Application& application)
       unpacker_(*this, system_, codePage_),
       cycle_(*this, system_, files_, unpacker_, codePage_, [this] { tray_.RefreshTitles(); },
              [this] { tray_.CaptureHalted(); }),
+      startWithWindows_(userRegistry_, *this, codePage_),
+      trayMenu_(*this, appShell_, tray_, startWithWindows_, [this] { StartClick(); }),
+      switches_(std::move(switches)),
       openDialog_(codePage_) {
     RegisterForm1Class(application.Instance(), application.Icon(), application.SmallIcon(), BoundWindowProc<TForm1>);
     // Owned by the application window: the taskbar button is the application's.
@@ -89,6 +97,8 @@ void TForm1::ShowFirst(int showCommand) {
     ::ShowWindow(window_.get(), showCommand);
     ::UpdateWindow(window_.get());
 }
+
+void TForm1::WindowIsUp() { ::PostMessageA(window_.get(), kStartSwitches, 0, 0); }
 
 void TForm1::RestoreFocus() {
     HWND target = focus_;
@@ -128,6 +138,8 @@ void TForm1::StartClick() { cycle_.StartClick(); }
 void TForm1::OnTimerSave() { cycle_.OnTimerSave(); }
 void TForm1::H3_VersionChange() { settings_.H3_VersionChange(); }
 void TForm1::WMTrayIcon(LPARAM mouseMessage) { tray_.WMTrayIcon(static_cast<std::uint32_t>(mouseMessage)); }
+void TForm1::OnStartSwitches() { ActOnStartSwitches(switches_, tray_, *this, [this] { StartClick(); }); }
+void TForm1::OnTrayMenu() { trayMenu_.Open(); }
 
 // Window operations.
 void TForm1::SetStatusText(const std::string& text) { controls_.SetLabelText(ControlId::Now, text); }
@@ -137,6 +149,10 @@ void TForm1::EnableStart(bool enabled) { ::EnableWindow(Control(ControlId::Start
 void TForm1::SetStartCaption(const std::string& caption) {
     ::SetWindowTextA(Control(ControlId::Start), caption.c_str());
 }
+
+bool TForm1::StartEnabled() const { return ::IsWindowEnabled(Control(ControlId::Start)) != FALSE; }
+
+std::string TForm1::StartCaption() const { return Text(ControlId::Start); }
 
 void TForm1::SwitchCaptureTimer(bool on) {
     captureTimerOn_ = on;
@@ -176,6 +192,9 @@ void TForm1::TickCapture() {
     inCaptureTick_ = true;
     RunGuarded([this] { OnTimerSave(); });
     inCaptureTick_ = false;
+    if (std::exchange(trayMenuAfterTick_, false)) {
+        ::PostMessageA(window_.get(), kTrayMenu, 0, 0);
+    }
     // The tray's tip takes a stored save's name once the tick is over, off
     // the capture's way: the look after the store comes first, whatever the
     // shell then takes to answer.
@@ -230,6 +249,11 @@ std::string TForm1::DialogFileName() const { return openDialog_.FileName(); }
 
 void TForm1::SetWindowVisible(bool visible) {
     if (visible == visible_) {
+        // Hidden before it was ever shown, at a start in the tray: the
+        // application's taskbar button goes as after any hiding.
+        if (!visible) {
+            application_.MainFormVisibilityChanged(false);
+        }
         return;
     }
     visible_ = visible;
@@ -296,7 +320,23 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case kTrayCallbackMessage:
-        RunGuarded([this, lParam] { WMTrayIcon(lParam); });
+        if (TrayMenu::Opens(static_cast<std::uint32_t>(lParam))) {
+            ::PostMessageA(window, kTrayMenu, 0, 0);
+        } else {
+            RunGuarded([this, lParam] { WMTrayIcon(lParam); });
+        }
+        return 0;
+    case kTrayMenu:
+        // Never inside a capture tick, whose events run here too: the menu's
+        // own loop would hold the tick up while its time limits run out.
+        if (inCaptureTick_) {
+            trayMenuAfterTick_ = true;
+        } else {
+            RunGuarded([this] { OnTrayMenu(); });
+        }
+        return 0;
+    case kStartSwitches:
+        RunGuarded([this] { OnStartSwitches(); });
         return 0;
     case WM_CTLCOLORSTATIC:
         return controls_.Colour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
@@ -313,7 +353,9 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_CLOSE:
-        // A close only asks the loop to end; the window stays until then.
+        // A close only asks the loop to end; the window stays until then. A
+        // tray menu open meanwhile closes, so that nothing holds the end up.
+        ::EndMenu();
         application_.Terminate();
         return 0;
     case WM_ACTIVATE:
