@@ -63,7 +63,7 @@ struct RealSave {
 // Test names and messages show the save by its file name.
 inline void PrintTo(const RealSave& save, std::ostream* os) { *os << save.file; }
 
-// Every save the README's table lists: "| file | bytes | unpacked bytes | starts with | from |".
+// Every save the README's table lists: "| file | bytes | unpacked bytes | starts with | ... |".
 inline std::vector<RealSave> ListedRealSaves() {
     std::ifstream readme(RealSavesFolder() / "README.md");
     std::vector<RealSave> saves;
