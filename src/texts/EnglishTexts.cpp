@@ -146,6 +146,7 @@ constexpr std::array kEntries{
     TextEntry{RegistryInvalidType, "Invalid data type for '{1}'"},
     TextEntry{RegistryGetFailed, "Failed to get data for '{1}'"},
     TextEntry{RegistrySetFailed, "Failed to set data for '{1}'"},
+    TextEntry{RegistryDeleteFailed, "Failed to remove '{1}'"},
     TextEntry{LostChosenFile,
               "Cannot use the chosen file \"{1}\": its path holds characters that the code page of Windows' "
               "\"Language for non-Unicode programs\" cannot hold, and Windows gives each of them as \"?\". Choose a "
@@ -290,6 +291,26 @@ constexpr std::array kEntries{
     TextEntry{RunningCopyNotAsked, "Morvasket is running already, and its window cannot be asked to show itself: {1}"},
     TextEntry{RunningCopyNoWindow, "Morvasket is running already, but its window did not appear within {1} seconds"},
     TextEntry{UnknownError, "Unknown error"},
+
+    TextEntry{UnknownSwitch,
+              "Unknown switch {1}: Morvasket starts without it. The switches it knows are /capture (capture on as "
+              "soon as the window is up) and /tray (start hidden in the tray), each with / or - in front, in any "
+              "letter case"},
+    TextEntry{UnknownSwitches,
+              "Unknown switches {1}: Morvasket starts without them. The switches it knows are /capture (capture on "
+              "as soon as the window is up) and /tray (start hidden in the tray), each with / or - in front, in any "
+              "letter case"},
+    TextEntry{QuotedSwitch, "\"{1}\""},
+    TextEntry{TrayMenuShow, "S&how Morvasket"},
+    TextEntry{TrayMenuStartCapture, "&Start capture"},
+    TextEntry{TrayMenuStopCapture, "Sto&p capture"},
+    TextEntry{TrayMenuStartWithWindows, "Start with &Windows"},
+    TextEntry{TrayMenuExit, "E&xit"},
+    TextEntry{TrayMenuFailed, "Cannot show the tray icon's menu: {1}"},
+    TextEntry{RunValueNotWritten,
+              "Cannot write the value \"{1}\" in {2}, so Morvasket will not start with Windows: {3}"},
+    TextEntry{RunValueNotRemoved,
+              "Cannot remove the value \"{1}\" from {2}, so Morvasket still starts with Windows: {3}"},
 
     TextEntry{WatchStoredLine, "{1}  {2}"},
     TextEntry{WatchMessageLine, "morvasket-watch: {1}"},

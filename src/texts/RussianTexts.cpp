@@ -160,6 +160,7 @@ constexpr std::array kEntries{
     TextEntry{RegistryInvalidType, "Недопустимый тип данных параметра «{1}»"},
     TextEntry{RegistryGetFailed, "Не удаётся прочитать параметр «{1}»"},
     TextEntry{RegistrySetFailed, "Не удаётся записать параметр «{1}»"},
+    TextEntry{RegistryDeleteFailed, "Не удаётся удалить параметр «{1}»"},
     TextEntry{LostChosenFile,
               "Не удаётся использовать выбранный файл «{1}»: в его пути есть знаки, которых нет в кодовой странице "
               "параметра Windows «Язык программ, не поддерживающих Юникод», и Windows заменяет каждый из них на "
@@ -318,6 +319,28 @@ constexpr std::array kEntries{
     TextEntry{RunningCopyNotAsked, "Morvasket уже запущен, но его окно не удаётся вывести на экран: {1}"},
     TextEntry{RunningCopyNoWindow, "Morvasket уже запущен, но его окно не появилось за {1} с"},
     TextEntry{UnknownError, "Неизвестная ошибка"},
+
+    TextEntry{UnknownSwitch,
+              "Неизвестный ключ {1}: Morvasket запускается без него. Программа знает ключи /capture (перехват "
+              "включается, как только окно готово) и /tray (запуск со скрытым окном, только значок в области "
+              "уведомлений); перед ключом ставится / или -, регистр букв не важен"},
+    TextEntry{UnknownSwitches,
+              "Неизвестные ключи {1}: Morvasket запускается без них. Программа знает ключи /capture (перехват "
+              "включается, как только окно готово) и /tray (запуск со скрытым окном, только значок в области "
+              "уведомлений); перед ключом ставится / или -, регистр букв не важен"},
+    TextEntry{QuotedSwitch, "«{1}»"},
+    TextEntry{TrayMenuShow, "&Показать Morvasket"},
+    TextEntry{TrayMenuStartCapture, "&Начать перехват"},
+    TextEntry{TrayMenuStopCapture, "&Остановить перехват"},
+    TextEntry{TrayMenuStartWithWindows, "&Запускать вместе с Windows"},
+    TextEntry{TrayMenuExit, "&Выход"},
+    TextEntry{TrayMenuFailed, "Не удаётся показать меню значка в области уведомлений: {1}"},
+    TextEntry{RunValueNotWritten,
+              "Не удаётся записать параметр «{1}» в раздел {2}, и Morvasket не будет запускаться вместе с Windows: "
+              "{3}"},
+    TextEntry{RunValueNotRemoved,
+              "Не удаётся удалить параметр «{1}» из раздела {2}, и Morvasket по-прежнему будет запускаться вместе "
+              "с Windows: {3}"},
 
     TextEntry{WatchStoredLine, "{1}  {2}"},
     TextEntry{WatchMessageLine, "morvasket-watch: {1}"},
