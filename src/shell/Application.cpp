@@ -158,12 +158,13 @@ void Application::Run(int showCommand, bool inTray) {
             Dispatch(message);
             continue;
         }
-        HANDLE change = mainForm_ != nullptr ? mainForm_->FolderChangeHandle() : nullptr;
-        const DWORD handles = change != nullptr ? 1 : 0;
+        const std::vector<HANDLE> changes =
+            mainForm_ != nullptr ? mainForm_->FolderChangeHandles() : std::vector<HANDLE>();
+        const auto handles = static_cast<DWORD>(changes.size());
         // Input already looked at but left in the queue wakes the wait too.
-        const DWORD woke = ::MsgWaitForMultipleObjectsEx(handles, handles != 0 ? &change : nullptr, INFINITE,
+        const DWORD woke = ::MsgWaitForMultipleObjectsEx(handles, handles != 0 ? changes.data() : nullptr, INFINITE,
                                                          QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        if (handles != 0 && woke == WAIT_OBJECT_0) {
+        if (handles != 0 && woke >= WAIT_OBJECT_0 && woke < WAIT_OBJECT_0 + handles) {
             mainForm_->OnFolderChanged();
         } else if (woke == WAIT_FAILED) {
             // Never a spin on a wait that fails: a notification it refused is

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "engine/SaveSources.h"
 #include "platform/Errors.h"
 #include "platform/win32/SystemText.h"
 #include "shell/Application.h"
@@ -168,7 +169,14 @@ void TForm1::SwitchCaptureTimer(bool on) {
     }
 }
 
-void TForm1::WatchSourceFolder() { folderWatch_.Watch(SourcePath()); }
+void TForm1::WatchSourceFolder() {
+    const std::string source = SourcePath();
+    if (source.empty()) {
+        folderWatch_.Stop();
+        return;
+    }
+    folderWatch_.Watch(FoldersWhereSourcesChange(source, system_, codePage_));
+}
 
 void TForm1::OnFolderChanged() {
     // Armed again before the tick: a change while it runs is told after it.

@@ -59,10 +59,11 @@ public:
     // Program end: the window is hidden, `OnDestroy` runs, the window goes.
     void Destroy();
 
-    // While the capture timer is on, the change notification of the source
-    // file's folder, for the message loop to wait on; null otherwise, or
-    // while the folder cannot be watched.
-    HANDLE FolderChangeHandle() const { return folderWatch_.Handle(); }
+    // While the capture timer is on, the change notifications of the folders
+    // where the save changes (its own, and its twin in the virtual store for a
+    // virtualized program), for the message loop to wait on; none otherwise,
+    // or while they cannot be watched.
+    std::vector<HANDLE> FolderChangeHandles() const { return folderWatch_.Handles(); }
     // The folder has changed: the watch is armed for the next change, and
     // capture ticks at once.
     void OnFolderChanged();
@@ -148,7 +149,7 @@ private:
     bool captureTimerOn_ = false;
     bool inCaptureTick_ = false;
     bool trayMenuAfterTick_ = false;  // asked for inside a capture tick
-    FolderWatch folderWatch_{codePage_};
+    FolderWatch folderWatch_;
     std::vector<std::string> notes_;  // posted, shown from the message loop
     UINT taskbarCreated_ = 0;
     win32::UniqueWindow window_;  // last, so it goes first: the controls die before their fonts
