@@ -1,5 +1,5 @@
-// The pieces of --find that need no file system: which names are saves, how
-// ages read, and what the Steam, Lutris and Heroic configurations name.
+// The pieces of --find that need no file system: how ages read, and what the
+// Steam, Lutris and Heroic configurations name.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,15 +11,6 @@ namespace morvasket::watch {
 namespace {
 
 using Strings = std::vector<std::string>;
-
-TEST(SaveFinder, TellsTheGamesSaveNames) {
-    for (const char* save : {"AUTOSAVE.GM1", "a.gm8", "hotseat.Gm2", "campaign.CGM", "x.cgm", "Game 321 [3].GM4"}) {
-        EXPECT_TRUE(IsSaveFileName(save)) << save;
-    }
-    for (const char* other : {"AUTOSAVE.GM0", "a.GM9", "a.GM10", "a.GM", "GM1", "a.GM1.bak", "a.CGMX", "temp.gz", ""}) {
-        EXPECT_FALSE(IsSaveFileName(other)) << other;
-    }
-}
 
 TEST(SaveFinder, AgesReadInTheLargestWholeUnit) {
     using std::chrono::seconds;

@@ -11,6 +11,7 @@ class PosixPathText final : public CodePage {
 public:
     bool IsLeadByte(unsigned char) const override { return false; }
     std::string_view FolderSeparators() const override { return "/"; }
+    NameEncoding Encoding() const override { return NameEncoding::Utf8; }
 };
 
 }  // namespace morvasket::posix
