@@ -93,6 +93,40 @@ TEST_F(WatchFind, ListsTheLutrisAndHeroicPrefixesTheirConfigurationsName) {
                                 "  30 min ago  " + (home / "Games/Heroic/Heroes 3/Games/save.GM3").string() + "\n");
 }
 
+// Heroic writes JSON's escapes into the paths it keeps ("\u00e9" for "é"):
+// the prefix is the folder of that name. A launcher's file that is no YAML or
+// JSON is passed over, named with --verbose, and the search goes on.
+TEST_F(WatchFind, ReadsTheLaunchersFilesWithTheirEscapesAndPassesOverOnesThatCannotBeRead) {
+    TempFolder prefixes;
+    fs::create_directories(home / ".config/heroic/GamesConfig");
+    WriteFile(home / ".config/heroic/GamesConfig/h3.json",
+              "{\"h3\": {\"winePrefix\": \"" + prefixes.Path().string() + "/H\\u00e9ros 3\"}}");
+    WriteFile(home / ".config/heroic/GamesConfig/broken.json", "{\"h3\": {\"winePrefix\": ");
+    fs::create_directories(home / ".config/lutris/games");
+    WriteFile(home / ".config/lutris/games/broken.yml", "game:\n  - a\n  prefix: /x\n");
+    const fs::path save = prefixes / "H\u00e9ros 3/drive_c/GOG Games/HoMM 3/Games/AUTOSAVE.GM1";
+    PutSave(save, 10);
+
+    WatchProcess quiet({"--find"}, logs.Path(), Environment());
+    ASSERT_EQ(quiet.WaitForExit(), 0) << quiet.Err();
+    EXPECT_EQ(quiet.Out(), "  10 min ago  " + save.string() + "\n" + LaunchLine(save));
+    EXPECT_EQ(quiet.Err(), "");
+
+    WatchProcess verbose({"--find", "--verbose"}, logs.Path(), Environment());
+    ASSERT_EQ(verbose.WaitForExit(), 0) << verbose.Err();
+    EXPECT_EQ(verbose.Out(), quiet.Out());
+    const std::string err = verbose.Err();
+    EXPECT_NE(err.find("morvasket-watch: skipped the file " + (home / ".config/lutris/games/broken.yml").string() +
+                       ": not valid YAML (line 3, column 3)\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("morvasket-watch: skipped the file " +
+                       (home / ".config/heroic/GamesConfig/broken.json").string() +
+                       ": not valid JSON (line 1, column 23)\n"),
+              std::string::npos)
+        << err;
+}
+
 TEST_F(WatchFind, InGivenFoldersEverySaveCountsWhereverItLies) {
     TempFolder other;
     PutSave(home / "backup/old/AUTOSAVE.GM1", 90);
