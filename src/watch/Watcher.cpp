@@ -170,6 +170,8 @@ private:
                 if (!Tick()) {
                     // A stop asked for while the capture retried: its message
                     // says where the save stays, and the stop is what ends it.
+                    // A signal that came in the retry's last wait counts too.
+                    Pump();
                     return quit_ ? End(endReason_, 0) : End(Text(TextId::WatchEndedSaveNotStored), 1);
                 }
                 continue;

@@ -53,7 +53,11 @@ TEST(WatchSignals, SigintDuringABusyRetryEndsAsStoppedOnceTheSaveIsSafe) {
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(holding); }, 5s));
     std::this_thread::sleep_for(100ms);  // the exec of sleep, which keeps descriptor 3
 
-    WatchProcess watcher({kTestPeriod, "--verbose", "--prefix", "Game", source.string()}, logs.Path());
+    // The save stood held for the whole bound while it settled: the move
+    // that follows is tried once more and fails. The tick lingers 1.5 s after
+    // "unpacking..." so that the signal comes while it runs.
+    WatchProcess watcher({kTestPeriod, "--tick-delay-ms=1500", "--verbose", "--prefix", "Game", source.string()},
+                         logs.Path());
     ASSERT_TRUE(watcher.WaitForErr("unpacking...")) << watcher.Err();
     watcher.Signal(SIGINT);
     ASSERT_EQ(watcher.WaitForExit(), 0) << watcher.Err();
