@@ -13,8 +13,10 @@
 
 namespace morvasket::watch {
 
-CaptureRun::CaptureRun(const WatchOptions& options, ConsoleFrontEnd& frontEnd, ShowNotice notice)
+CaptureRun::CaptureRun(const WatchOptions& options, ConsoleFrontEnd& frontEnd, const CaptureOps& ops,
+                       ShowNotice notice)
     : frontEnd_(frontEnd),
+      ops_(ops),
       notice_(std::move(notice)),
       folder_(options.saveFile, options.periodMs, !options.noInotify, frontEnd) {}
 
@@ -34,7 +36,7 @@ bool CaptureRun::Start() {
 }
 
 bool CaptureRun::NewCycle() {
-    cycle_ = std::make_unique<CaptureCycle>(frontEnd_, system_, files_, unpacker_, pathText_);
+    cycle_ = std::make_unique<CaptureCycle>(frontEnd_, ops_.system, ops_.files, ops_.unpacker, ops_.pathText);
     frontEnd_.SetStatusText("");
     frontEnd_.EnableStart(true);
     try {
@@ -62,6 +64,9 @@ bool CaptureRun::Tick() {
 
 void CaptureRun::StartAfresh() {
     frontEnd_.TellVerbose(Text(TextId::WatchStartsAfresh));
+    // An error that escaped a tick before processing switched the timer off
+    // left it on; Start would take a timer that is on for one to switch off.
+    frontEnd_.SwitchCaptureTimer(false);
     NewCycle();
 }
 

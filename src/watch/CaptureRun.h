@@ -10,11 +10,7 @@
 #include <string>
 
 #include "engine/CaptureCycle.h"
-#include "platform/posix/PosixFileOpener.h"
-#include "platform/posix/PosixPathText.h"
-#include "platform/posix/PosixSystemOps.h"
 #include "watch/ConsoleFrontEnd.h"
-#include "watch/InProcessUnpacker.h"
 #include "watch/SaveFolderWatch.h"
 #include "watch/WatchOptions.h"
 
@@ -23,11 +19,20 @@ namespace morvasket::watch {
 // A desktop notice: its summary and its body.
 using ShowNotice = std::function<void(const std::string& summary, const std::string& body)>;
 
+// What the capture runs on: the system and its files, the unpack and the
+// path text (on Linux the POSIX layer and the in-process unpack).
+struct CaptureOps {
+    SystemOps& system;
+    FileOpener& files;
+    SaveUnpacker& unpacker;
+    const CodePage& pathText;
+};
+
 class CaptureRun {
 public:
-    // The capture that `options` asks for, through `frontEnd`; what halts it
-    // is told there and shown as a notice through `notice`.
-    CaptureRun(const WatchOptions& options, ConsoleFrontEnd& frontEnd, ShowNotice notice);
+    // The capture that `options` asks for, through `frontEnd` over `ops`;
+    // what halts it is told there and shown as a notice through `notice`.
+    CaptureRun(const WatchOptions& options, ConsoleFrontEnd& frontEnd, const CaptureOps& ops, ShowNotice notice);
     CaptureRun(const CaptureRun&) = delete;
     CaptureRun& operator=(const CaptureRun&) = delete;
 
@@ -39,8 +44,9 @@ public:
     bool Tick();
 
     // After a failed capture, while the game goes on writing saves: a fresh
-    // capture, whose next capture sets aside the save the failed one left in
-    // the work files. Refused (the save's folder has gone), capture stays off.
+    // capture, switched on whether the failure left the capture timer on or
+    // off, whose next capture sets aside the save the failed one left in the
+    // work files. Refused (the save's folder has gone), capture stays off.
     void StartAfresh();
 
     CaptureState State() const;
@@ -55,11 +61,8 @@ private:
     bool NewCycle();
 
     ConsoleFrontEnd& frontEnd_;
+    const CaptureOps ops_;
     ShowNotice notice_;
-    posix::PosixSystemOps system_;
-    posix::PosixFileOpener files_;
-    posix::PosixPathText pathText_;
-    InProcessUnpacker unpacker_;
     SaveFolderWatch folder_;
     std::unique_ptr<CaptureCycle> cycle_;
 };

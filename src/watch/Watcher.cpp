@@ -15,12 +15,16 @@
 #include <utility>
 
 #include "platform/Errors.h"
+#include "platform/posix/PosixFileOpener.h"
+#include "platform/posix/PosixPathText.h"
+#include "platform/posix/PosixSystemOps.h"
 #include "platform/posix/SignalPipe.h"
 #include "texts/Texts.h"
 #include "watch/CaptureRun.h"
 #include "watch/ConsoleFrontEnd.h"
 #include "watch/DesktopNotice.h"
 #include "watch/GameLife.h"
+#include "watch/InProcessUnpacker.h"
 #include "watch/WatchLog.h"
 
 #ifndef MORVASKET_VERSION
@@ -77,7 +81,7 @@ public:
           game_(frontEnd_) {
         frontEnd_.SetJournal([this](const std::string& line) { log_.Write(line); });
         if (capture) {
-            capture_.emplace(options_, frontEnd_,
+            capture_.emplace(options_, frontEnd_, CaptureOps{system_, files_, unpacker_, pathText_},
                              [this](const std::string& summary, const std::string& body) { Notice(summary, body); });
         }
     }
@@ -131,7 +135,7 @@ public:
         }
     }
 
-    std::uint64_t NowMs() override { return clock_.MonotonicMs(); }
+    std::uint64_t NowMs() override { return system_.MonotonicMs(); }
 
 private:
     int Watch() {
@@ -294,7 +298,10 @@ private:
     const std::vector<int> ignoredAtStart_;
     posix::SignalPipe signals_;
     WatchLog log_;
-    posix::PosixSystemOps clock_;
+    posix::PosixSystemOps system_;
+    posix::PosixFileOpener files_;
+    posix::PosixPathText pathText_;
+    InProcessUnpacker unpacker_;
     ConsoleFrontEnd frontEnd_;
     GameLife game_;
     // Without it, only the game is run.
