@@ -167,6 +167,8 @@ enum class TextId : std::size_t {
     WatchChangesUntold,
     WatchChangesMayGoUntold,
     WatchCauseWatchEnded,
+    WatchChangesToldAgain,
+    WatchFolderReplaced,
     WatchStartsAfresh,
     WatchWatchingOn,
     WatchStarted,

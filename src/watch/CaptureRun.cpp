@@ -50,7 +50,10 @@ bool CaptureRun::NewCycle() {
     return true;
 }
 
+// Each tick is a look of the capture period: the folder's watch and lock
+// follow the path first, so that the tick looks where the game writes.
 bool CaptureRun::Tick() {
+    folder_.Look();
     try {
         cycle_->OnTimerSave();
         return true;

@@ -1,5 +1,12 @@
-// What goes untold is said with --verbose; the capture period finds it.
+// The path is followed by the folder's identity (device and inode): the watch
+// and the lock stay where the path leads to the folder they are on, and move
+// only when it leads elsewhere. What is said goes to standard error and the
+// log, and only when the state changes: a folder that stays gone is said once.
 #include "watch/SaveFolderWatch.h"
+
+#include <sys/stat.h>
+
+#include <utility>
 
 #include "platform/posix/PosixErrors.h"
 #include "texts/Texts.h"
@@ -26,43 +33,127 @@ SaveFolderWatch::SaveFolderWatch(const std::string& saveFile, unsigned periodMs,
                                  ConsoleFrontEnd& frontEnd)
     : folder_(posix::ContainingFolder(saveFile)),
       fileName_(saveFile.substr(saveFile.rfind('/') + 1)),
+      parent_(posix::ContainingFolder(folder_)),
+      folderName_(folder_.substr(folder_.rfind('/') + 1)),
       periodMs_(periodMs),
       useInotify_(useInotify),
       frontEnd_(frontEnd) {}
 
+std::optional<SaveFolderWatch::FolderIdentity> SaveFolderWatch::FolderAt(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return std::nullopt;
+    }
+    return FolderIdentity{info.st_dev, info.st_ino};
+}
+
 void SaveFolderWatch::Lock() {
+    const auto folder = FolderAt(folder_);
     lock_.emplace(folder_);
+    locked_ = folder;
     if (!lock_->Held()) {
         frontEnd_.TellVerbose(FormatText(TextId::WatchFolderNotLocked, {folder_, lock_->Unsupported()}));
     }
 }
 
 void SaveFolderWatch::WatchChanges() {
-    const std::string period = SecondsText(periodMs_);
     if (!useInotify_) {
-        frontEnd_.TellVerbose(FormatText(TextId::WatchChangesUntold, {folder_, "--no-inotify", period}));
+        Tell(TextId::WatchChangesUntold, "--no-inotify");
         return;
     }
-    changes_.emplace(folder_, fileName_);
-    if (!changes_->Watching()) {
-        frontEnd_.TellVerbose(FormatText(TextId::WatchChangesUntold, {folder_, changes_->Unavailable(), period}));
-    } else if (const std::string kind = posix::FolderChanges::RemoteKind(folder_); !kind.empty()) {
-        frontEnd_.TellVerbose(FormatText(TextId::WatchChangesMayGoUntold, {folder_, kind, period}));
+    FollowThePath();
+    if (changes_ && changes_->Watching()) {
+        if (const std::string kind = posix::FolderChanges::RemoteKind(folder_); !kind.empty()) {
+            frontEnd_.Tell(FormatText(TextId::WatchChangesMayGoUntold, {folder_, kind, SecondsText(periodMs_)}));
+        }
     }
 }
 
 bool SaveFolderWatch::TakeChanges() {
-    if (!changes_ || !changes_->Watching()) {
-        return false;
+    bool changed = false;
+    bool follow = false;
+    if (changes_ && changes_->Watching()) {
+        const auto taken = changes_->Take();
+        changed = taken.fileChanged;
+        follow = taken.watchEnded;
     }
-    const auto taken = changes_->Take();
-    if (taken.watchEnded) {
-        frontEnd_.TellVerbose(FormatText(TextId::WatchChangesUntold,
-                                         {folder_, Text(TextId::WatchCauseWatchEnded), SecondsText(periodMs_)}));
+    if (entry_ && entry_->Watching()) {
+        const auto taken = entry_->Take();
+        follow = follow || taken.fileChanged || taken.watchEnded;
     }
-    return taken.fileChanged;
+    return (follow && FollowThePath()) || changed;
 }
 
-std::array<int, 1> SaveFolderWatch::Descriptors() const { return {changes_ ? changes_->Descriptor() : -1}; }
+bool SaveFolderWatch::Look() { return FollowThePath(); }
+
+bool SaveFolderWatch::FollowThePath() {
+    const auto folder = FolderAt(folder_);
+    MoveLock(folder);
+    if (!useInotify_) {
+        return false;
+    }
+    if (!entry_ || !entry_->Watching()) {
+        WatchEntry();
+    }
+    if (folder && folder == watched_ && changes_ && changes_->Watching()) {
+        return false;
+    }
+    const bool replaced = !untold_ && watched_ && folder && *folder != *watched_;
+    changes_.reset();
+    watched_.reset();
+    if (folder) {
+        changes_.emplace(folder_, fileName_);
+        if (changes_->Watching()) {
+            watched_ = folder;
+            if (std::exchange(untold_, false)) {
+                Tell(TextId::WatchChangesToldAgain);
+            } else if (replaced) {
+                Tell(TextId::WatchFolderReplaced);
+            }
+            return true;
+        }
+    }
+    if (!untold_) {
+        Tell(TextId::WatchChangesUntold, folder ? changes_->Unavailable() : Text(TextId::WatchCauseWatchEnded));
+    }
+    return false;
+}
+
+// The old lock goes first: a lock on the same folder, taken anew through
+// another descriptor, would conflict with it.
+void SaveFolderWatch::MoveLock(const std::optional<FolderIdentity>& folder) {
+    if (!locked_ || *locked_ == folder) {
+        return;
+    }
+    lock_.reset();
+    locked_ = folder;
+    if (!folder) {
+        return;
+    }
+    try {
+        lock_.emplace(folder_);
+        if (!lock_->Held()) {
+            frontEnd_.TellVerbose(FormatText(TextId::WatchFolderNotLocked, {folder_, lock_->Unsupported()}));
+        }
+    } catch (const posix::FolderLockError& error) {
+        frontEnd_.Tell(error.what());
+    }
+}
+
+void SaveFolderWatch::WatchEntry() {
+    entry_.reset();
+    if (!folderName_.empty() && folder_ != parent_) {
+        entry_.emplace(parent_, folderName_, posix::FolderChanges::Counted::ComingAndGoing);
+    }
+}
+
+void SaveFolderWatch::Tell(TextId text, const std::string& cause) {
+    untold_ = text == TextId::WatchChangesUntold;
+    frontEnd_.Tell(FormatText(text, {folder_, cause, SecondsText(periodMs_)}));
+}
+
+std::array<int, 2> SaveFolderWatch::Descriptors() const {
+    return {changes_ ? changes_->Descriptor() : -1, entry_ ? entry_->Descriptor() : -1};
+}
 
 }  // namespace morvasket::watch

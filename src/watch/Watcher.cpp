@@ -125,12 +125,15 @@ public:
     // again before the next Pump sleeps instead of finding them still there.
     void Wait(unsigned milliseconds) override {
         // poll passes over a negative descriptor: without a watch, signals alone wake it.
-        pollfd ready[] = {{signals_.Descriptor(), POLLIN, 0}, {-1, POLLIN, 0}};
+        pollfd ready[] = {{signals_.Descriptor(), POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
         if (capture_) {
-            ready[1].fd = capture_->Descriptors()[0];
+            const auto descriptors = capture_->Descriptors();
+            ready[1].fd = descriptors[0];
+            ready[2].fd = descriptors[1];
         }
         // An interrupted poll has seen the signal it was waiting for.
-        if (::poll(ready, 2, static_cast<int>(milliseconds)) > 0 && (ready[1].revents & POLLIN) != 0) {
+        if (::poll(ready, 3, static_cast<int>(milliseconds)) > 0 &&
+            ((ready[1].revents | ready[2].revents) & POLLIN) != 0) {
             TakeChanges();
         }
     }

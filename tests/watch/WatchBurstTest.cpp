@@ -1,10 +1,12 @@
 // Saves written fast, one after another, as the game writes its autosave while
 // the computer players move: each is taken as soon as the game has closed it,
-// so none of a burst is lost. Where the system tells no changes of the folder,
-// the capture period still finds each save.
+// so none of a burst is lost, also in a folder that another has just replaced
+// at its path. Where the system tells no changes of the folder, the capture
+// period still finds each save.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
 #include "WatchProcess.h"
@@ -130,6 +132,69 @@ INSTANTIATE_TEST_SUITE_P(
                                  1700, 2400, 1500, 3900, 1900}},
                       BurstCase{"OneSecondApart", std::vector<int>(19, 1000)}),
     [](const ::testing::TestParamInfo<BurstCase>& info) { return std::string(info.param.name); });
+
+struct Replacement {
+    const char* name;
+    std::function<void(const fs::path& folder)> replace;
+};
+
+void PrintTo(const Replacement& r, std::ostream* os) { *os << r.name; }
+
+class WatchBurstInAReplacedFolder : public WatchBurst, public ::testing::WithParamInterface<Replacement> {};
+
+// A sync tool or a restore puts another folder at the save's path: the
+// watcher follows it, so that none of a burst written into it right after is
+// lost, with its own capture period of 5 s, and says so on standard error and
+// in its log, not only with --verbose.
+TEST_P(WatchBurstInAReplacedFolder, EverySaveOfABurstIsStoredOnce) {
+    WatchProcess watcher({"--verbose", "--prefix", "Game", Source().string()}, logs.Path());
+    ASSERT_TRUE(watcher.WaitForErr("watching \"")) << watcher.Err();
+
+    GetParam().replace(saves.Path());
+    const auto written = WriteBurst(Source(), dated, std::vector<int>(5, 1000));
+    ASSERT_TRUE(watcher.WaitForOut("  " + DatedSaves::Name(5) + "\n", 30s)) << watcher.Err();
+    Stop(watcher);
+    ExpectEachStoredOnce(watcher, written);
+
+    // Followed at once, or told untold and then told again.
+    const std::string folder = "the folder \"" + saves.Path().string() + "\"";
+    const std::string replaced = folder + " was replaced by another at its path: the new one is watched and locked\n";
+    const std::string untold = "changes in " + folder +
+                               " go untold (the folder was moved away or removed, or its file system unmounted): the "
+                               "save file is looked at every 5 seconds instead\n";
+    const std::string toldAgain =
+        "changes in " + folder + " are told again: the save file is looked at as soon as it changes\n";
+    const std::string log = ReadFile(logs / "state/morvasket/watch.log");
+    for (const std::string& said : {watcher.Err(), log}) {
+        EXPECT_TRUE(said.find(replaced) != std::string::npos ||
+                    (said.find(untold) != std::string::npos && said.find(toldAgain) > said.find(untold) &&
+                     said.find(toldAgain) != std::string::npos))
+            << said;
+    }
+    fs::remove_all(saves.Path().string() + ".old");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SyncedOrRestored, WatchBurstInAReplacedFolder,
+    ::testing::Values(Replacement{"MovedAwayAndMadeAnew",
+                                  [](const fs::path& folder) {
+                                      fs::rename(folder, folder.string() + ".old");
+                                      fs::create_directory(folder);
+                                  }},
+                      Replacement{"RemovedAndMadeAnewASecondLater",
+                                  [](const fs::path& folder) {
+                                      fs::remove_all(folder);
+                                      std::this_thread::sleep_for(1s);
+                                      fs::create_directory(folder);
+                                  }},
+                      Replacement{"ReplacedByAFolderRenamedOverIt",
+                                  [](const fs::path& folder) {
+                                      const fs::path restored = folder.string() + ".restored";
+                                      fs::create_directory(restored);
+                                      fs::remove_all(folder);
+                                      fs::rename(restored, folder);
+                                  }}),
+    [](const ::testing::TestParamInfo<Replacement>& info) { return std::string(info.param.name); });
 
 // Without inotify the verbose start says so, and the 5 s period alone finds
 // each save, written as the game writes it, once the one before was stored.
