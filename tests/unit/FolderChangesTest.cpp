@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/posix/FolderChanges.h"
 #include "platform/posix/UniqueFd.h"
@@ -45,6 +46,25 @@ protected:
         return ::poll(&ready, 1, 0) == 1;
     }
 
+    // An act and whether the watch tells of it.
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool counts;
+    };
+
+    // Each step in turn, and what one Take then tells: all that came was read.
+    static void ExpectEachTold(FolderChanges& changes, const std::vector<Step>& steps) {
+        ASSERT_TRUE(changes.Watching()) << changes.Unavailable();
+        for (const auto& step : steps) {
+            step.act();
+            const FolderChanges::Taken taken = changes.Take();
+            EXPECT_EQ(taken.fileChanged, step.counts) << step.what;
+            EXPECT_FALSE(taken.watchEnded) << step.what;
+            EXPECT_FALSE(Ready(changes)) << step.what << ": all was read";
+        }
+    }
+
     std::string folder;
     std::string source;
 };
@@ -53,11 +73,7 @@ protected:
 TEST_F(FolderChangesTest, TellsWhatTheGameDoesToTheSaveFileAndNothingElse) {
     Write(source, "old");
     UniqueFd held;
-    const struct {
-        const char* what;
-        std::function<void()> act;
-        bool counts;
-    } steps[] = {
+    const std::vector<Step> steps = {
         {"written in place and closed", [&] { Write(source, "new"); }, true},
         {"only read", [&] { std::ifstream(source).get(); }, false},
         {"moved away, as the capture takes it", [&] { fs::rename(source, folder + "/temp.gz"); }, false},
@@ -71,14 +87,7 @@ TEST_F(FolderChangesTest, TellsWhatTheGameDoesToTheSaveFileAndNothingElse) {
         {"a file renamed over the save", [&] { fs::rename(folder + "/AUTOSAVE.GM1.part", source); }, true},
     };
     FolderChanges changes(folder, "AUTOSAVE.GM1");
-    ASSERT_TRUE(changes.Watching()) << changes.Unavailable();
-    for (const auto& step : steps) {
-        step.act();
-        const FolderChanges::Taken taken = changes.Take();
-        EXPECT_EQ(taken.fileChanged, step.counts) << step.what;
-        EXPECT_FALSE(taken.watchEnded) << step.what;
-        EXPECT_FALSE(Ready(changes)) << step.what << ": all was read";
-    }
+    ExpectEachTold(changes, steps);
 }
 
 // More events than one read takes, none of them of the save: one Take reads
@@ -141,11 +150,7 @@ TEST_F(FolderChangesTest, TheWatchEndsWhenItsFolderIsMovedAway) {
 TEST_F(FolderChangesTest, TellsTheComingAndGoingOfAFoldersEntry) {
     const std::string sub = folder + "/saves";
     UniqueFd held;
-    const struct {
-        const char* what;
-        std::function<void()> act;
-        bool counts;
-    } steps[] = {
+    const std::vector<Step> steps = {
         {"made", [&] { fs::create_directory(sub); }, true},
         {"a file written in it", [&] { Write(sub + "/AUTOSAVE.GM1", "save"); }, false},
         {"moved away", [&] { fs::rename(sub, folder + "/saves.old"); }, true},
@@ -167,13 +172,7 @@ TEST_F(FolderChangesTest, TellsTheComingAndGoingOfAFoldersEntry) {
          true},
     };
     FolderChanges changes(folder, "saves", FolderChanges::Counted::ComingAndGoing);
-    ASSERT_TRUE(changes.Watching()) << changes.Unavailable();
-    for (const auto& step : steps) {
-        step.act();
-        const FolderChanges::Taken taken = changes.Take();
-        EXPECT_EQ(taken.fileChanged, step.counts) << step.what;
-        EXPECT_FALSE(taken.watchEnded) << step.what;
-    }
+    ExpectEachTold(changes, steps);
 }
 
 TEST_F(FolderChangesTest, AFolderThatCannotBeWatchedGivesNoWatchAndSaysWhy) {
