@@ -23,9 +23,12 @@ DATE being the month, week and day digits, PLAYER the player's number and EXT
 the extension of SAVE_FILE: "AUTOSAVE 321 [3].GM1" is player 3's save of
 month 3, week 2, day 1. A part that cannot be read from the save is left out.
 A save the game writes while the one before is being stored is taken right
-after it. A later save of the same name replaces the older one. The names,
-the stored data and the work files are those of Morvasket for Windows, so the
-two can take turns on one folder.
+after it. A save whose date was read replaces an older stored save of the
+same name. A save without a date (none could be read, or its date bytes hold
+no possible date) never replaces a file: it takes the first free one of the
+names "AUTOSAVE [3].GM1", "AUTOSAVE [3] (2).GM1", "AUTOSAVE [3] (3).GM1" and
+so on, up to (9999). The names, the stored data and the work files are those
+of Morvasket for Windows, so the two can take turns on one folder.
 
 Options:
   -p, --prefix=TEXT  begin stored names with TEXT; by default SAVE_FILE's name
