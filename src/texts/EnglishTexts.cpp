@@ -40,24 +40,30 @@ Options:
       --log=FILE     keep the log in FILE instead of
                      $XDG_STATE_HOME/morvasket/watch.log (by default
                      ~/.local/state/morvasket/watch.log)
-      --find         list the game's save files (*.GM1 to *.GM8, *.CGM),
-                     newest first, with their age, to find SAVE_FILE: those
-                     under each FOLDER, or else those in a "Games" folder (in
-                     any letter case) of ~/.wine, $WINEPREFIX, the Proton
-                     prefixes and the games of every Steam library that
-                     libraryfolders.vdf names (and any in the HD Edition's
-                     prefix, compatdata/297000), and the Lutris and Heroic
-                     prefixes and games (~/Games, ~/Games/Heroic/Prefixes).
-                     Under each autosave it prints the launch options to
-                     paste into the game's Properties in Steam (or the
-                     wrapper setting of Lutris or Heroic): this program's
-                     full path, --prefix Game, the save's path quoted for
-                     the shell, and "-- %command%". For a save of Flatpak
+      --find         list the game's save files (*.GM1 to *.GM8, *.CGM,
+                     *.TGM), newest first, with their age, to find
+                     SAVE_FILE: those under each FOLDER, or else those in a
+                     "Games" folder (in any letter case) of ~/.wine,
+                     $WINEPREFIX, the Proton prefixes and the games of every
+                     Steam library that libraryfolders.vdf names (and any in
+                     the HD Edition's prefix, compatdata/297000), and the
+                     Lutris and Heroic prefixes and games (~/Games,
+                     ~/Games/Heroic/Prefixes). Under the newest autosave
+                     (AUTOSAVE, in Russian builds АВТОСОХРАНЕНИЕ) of each
+                     folder it prints the launch options to paste into the
+                     game's Properties in Steam (or the wrapper setting of
+                     Lutris or Heroic): this program's full path, --prefix
+                     Game, the save's path quoted for the shell, and
+                     "-- %command%". That one line keeps the autosaves of
+                     every game type in the folder (*.GM1 a scenario, *.GM2
+                     to *.GM8 hot-seat and multiplayer games, *.CGM a
+                     campaign, *.TGM the tutorial). For a save of Flatpak
                      Steam, whose sandbox sees only its own folder, the line
                      names this program's copy in that folder, after the
                      command that makes the copy. Control characters in
                      names are shown escaped ("\033"). With --verbose it
-                     names each folder it searches and each it cannot read
+                     names each folder it searches, and each folder or
+                     launcher's file it cannot read
   -h, --help         show this help and exit
   -V, --version      show the version and exit
 
@@ -76,6 +82,7 @@ launcher that starts the real game and exits does not end the watch: it goes
 on until the game and every process it started have ended. In Steam, open the
 game's Properties and set its launch options to
     morvasket-watch "/path/to/Games/AUTOSAVE.GM1" -- %command%
+Given one autosave, it keeps the autosaves of every game type in its folder.
 In the wrapper, a capture that fails is reported and capture starts afresh.
 A wrapper never keeps you from the game: when its command line is wrong, its
 folder is watched already or its capture cannot start, it says why and starts
@@ -387,6 +394,7 @@ constexpr std::array kEntries{
     TextEntry{WatchFlatpakNoProgram,
               "no launch line: the path of this program cannot be told, so it cannot be copied where Flatpak "
               "Steam's sandbox sees it"},
+    TextEntry{WatchLineKeepsEveryGameType, "this one line keeps the autosaves of every game type in this folder"},
     TextEntry{WatchNoLaunchLineBreak,
               "no launch line: the path holds a line break, which launch options cannot hold; rename the folder"},
     TextEntry{WatchCannotStartGame, "Cannot start the game \"{1}\": {2}"},

@@ -191,6 +191,7 @@ enum class TextId : std::size_t {
     WatchSetAside,
     WatchFlatpakCopyFirst,
     WatchFlatpakNoProgram,
+    WatchLineKeepsEveryGameType,
     WatchNoLaunchLineBreak,
 
     Count

@@ -3,8 +3,10 @@
 #include "watch/SaveFinder.h"
 
 #include <algorithm>
+#include <set>
 
-#include "platform/AsciiCase.h"
+#include "platform/posix/PosixPathText.h"
+#include "settings/SaveFileNames.h"
 #include "texts/Texts.h"
 #include "watch/LaunchLine.h"
 #include "watch/LauncherPlaces.h"
@@ -13,7 +15,7 @@
 namespace morvasket::watch {
 namespace fs = std::filesystem;
 
-bool IsAutosave(const fs::path& save) { return EqualIgnoringAsciiCase(save.stem().string(), "autosave"); }
+bool IsAutosave(const fs::path& save) { return IsAutosaveName(save.filename().string(), posix::PosixPathText()); }
 
 std::string AgeText(std::chrono::seconds age) {
     const long long seconds = std::max<long long>(age.count(), 0);
@@ -54,6 +56,7 @@ std::vector<std::string> LaunchAdvice(const std::string& save, const std::string
         }
         lines = {Text(TextId::WatchFlatpakCopyFirst), "install -D " + *from + " " + *to, *line};
     }
+    lines.push_back(Text(TextId::WatchLineKeepsEveryGameType));
     return lines;
 }
 
@@ -126,10 +129,12 @@ int RunFind(const WatchOptions& options, std::FILE* out, std::FILE* err) {
     std::error_code ignored;
     const fs::path flatpakSteam = fs::weakly_canonical(FlatpakSteamFolder(SearchEnvironment::FromProcess().home), ignored);
     std::string program;
+    // One launch line keeps every autosave of its folder: it comes under the newest.
+    std::set<fs::path> foldersAdvised;
     for (const FoundSave& save : saves) {
         const auto age = std::chrono::duration_cast<std::chrono::seconds>(now - save.modified);
         std::fprintf(out, "%s  %s\n", AlignedRight(AgeText(age), 12).c_str(), TerminalText(save.path.string()).c_str());
-        if (!IsAutosave(save.path)) {
+        if (!IsAutosave(save.path) || !foldersAdvised.insert(save.path.parent_path()).second) {
             continue;
         }
         if (program.empty()) {

@@ -1,6 +1,7 @@
 // --find's printout: the saves that the walk found in the usual places or
-// under given folders, newest first with their age, and under each autosave
-// the launch options that wrap the game in this program.
+// under given folders, newest first with their age, and under the newest
+// autosave of each save folder the launch options that wrap the game in this
+// program.
 #pragma once
 
 #include <chrono>
@@ -14,7 +15,7 @@
 namespace morvasket::watch {
 
 // Whether --find prints launch options for the save: the game's autosave,
-// the file it writes over and over ("AUTOSAVE.GM1" in any letter case).
+// the file it writes over and over (IsAutosaveName of SaveFileNames.h).
 bool IsAutosave(const std::filesystem::path& save);
 
 // "12 s ago", "5 min ago", "3 h ago", "4 days ago".
@@ -27,11 +28,13 @@ std::string AgeText(std::chrono::seconds age);
 // the line names the program's copy in ".local/bin" of that folder, after a
 // line that says so and the one command that makes the copy, unless
 // `program` lies in that folder already. Paths are given as
-// PrintableShellWord gives them.
+// PrintableShellWord gives them. After a launch line comes the note that it
+// keeps the autosaves of every game type in the save's folder.
 std::vector<std::string> LaunchAdvice(const std::string& save, const std::string& program,
                                       const std::filesystem::path& flatpakSteam);
 
-// Runs --find: prints the saves, each autosave with the launch options that wrap the game in this program, and gives the exit
+// Runs --find: prints the saves, the newest autosave of each folder with the
+// launch options that wrap the game in this program, and gives the exit
 // status (0 some found, 1 none). Names are printed through TerminalText.
 // Throws UsageError for a given folder that does not exist. With --verbose
 // it names on `err` each place it searches, and each folder and launcher's

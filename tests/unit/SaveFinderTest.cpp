@@ -22,10 +22,12 @@ TEST(SaveFinder, AgesReadInTheLargestWholeUnit) {
 }
 
 TEST(SaveFinder, LaunchOptionsOnlyForTheAutosave) {
-    for (const char* autosave : {"/g/Games/AUTOSAVE.GM1", "/g/games/autosave.gm4", "/x/Autosave.CGM"}) {
+    for (const char* autosave : {"/g/Games/AUTOSAVE.GM1", "/g/games/autosave.gm4", "/x/Autosave.CGM",
+                                 "/g/Games/AUTOSAVE.TGM", "/g/Игры/АВТОСОХРАНЕНИЕ.GM2", "/g/games/автосохранение.cgm"}) {
         EXPECT_TRUE(IsAutosave(autosave)) << autosave;
     }
-    for (const char* other : {"/g/Games/hotseat.GM2", "/g/Games/AUTOSAVE 321 [3].GM1", "/g/AUTOSAVE/x.GM1"}) {
+    for (const char* other : {"/g/Games/hotseat.GM2", "/g/Games/AUTOSAVE 321 [3].GM1", "/g/AUTOSAVE/x.GM1",
+                              "/g/АВТОСОХРАНЕНИЕ/x.GM1", "/g/Games/AUTOSAVE.txt"}) {
         EXPECT_FALSE(IsAutosave(other)) << other;
     }
 }

@@ -18,11 +18,15 @@ void PutSave(const fs::path& path, int minutesOld) {
     fs::last_write_time(path, when);
 }
 
-// The launch options line that --find prints under an autosave (its paths
-// here hold no single quote).
+// The note under a launch line: the one line serves every autosave of the folder.
+const std::string kEveryGameType =
+    std::string(14, ' ') + "this one line keeps the autosaves of every game type in this folder\n";
+
+// The launch options line that --find prints under the newest autosave of a
+// folder (its paths here hold no single quote), and the note after it.
 std::string LaunchLine(const fs::path& save) {
     return std::string(14, ' ') + "'" + fs::canonical(MORVASKET_WATCH_PROGRAM).string() + "' --prefix Game '" +
-           save.string() + "' -- %command%\n";
+           save.string() + "' -- %command%\n" + kEveryGameType;
 }
 
 class WatchFind : public ::testing::Test {
@@ -91,6 +95,32 @@ TEST_F(WatchFind, ListsTheLutrisAndHeroicPrefixesTheirConfigurationsName) {
     EXPECT_EQ(finder.Out(), "  10 min ago  " + lutris.string() + "\n" + LaunchLine(lutris) +
                                 "  20 min ago  " + heroic.string() + "\n" + LaunchLine(heroic) +
                                 "  30 min ago  " + (home / "Games/Heroic/Heroes 3/Games/save.GM3").string() + "\n");
+}
+
+// The game keeps one autosave for each game type side by side, in Russian
+// builds under a Russian name, in the HD Edition with small letters: every
+// save is listed, and the one launch line of a folder comes under its newest
+// autosave, as it keeps them all.
+TEST_F(WatchFind, TheLaunchLineComesOnceForEachFolderUnderItsNewestAutosave) {
+    const fs::path games = home / ".wine/drive_c/Games/Heroes 3/Games";
+    const fs::path russian = home / ".wine/drive_c/Games/Герои 3/Games";
+    PutSave(games / "AUTOSAVE.GM1", 4);
+    PutSave(games / "AUTOSAVE.CGM", 2);
+    PutSave(games / "AUTOSAVE.TGM", 9);
+    PutSave(games / "hotseat.GM2", 3);
+    PutSave(russian / "АВТОСОХРАНЕНИЕ.GM2", 5);
+    PutSave(russian / "автосохранение.gm1", 7);
+
+    WatchProcess finder({"--find"}, logs.Path(), Environment());
+    ASSERT_EQ(finder.WaitForExit(), 0) << finder.Err();
+    EXPECT_EQ(finder.Out(), "   2 min ago  " + (games / "AUTOSAVE.CGM").string() + "\n" +
+                                LaunchLine(games / "AUTOSAVE.CGM") +
+                                "   3 min ago  " + (games / "hotseat.GM2").string() + "\n" +
+                                "   4 min ago  " + (games / "AUTOSAVE.GM1").string() + "\n" +
+                                "   5 min ago  " + (russian / "АВТОСОХРАНЕНИЕ.GM2").string() + "\n" +
+                                LaunchLine(russian / "АВТОСОХРАНЕНИЕ.GM2") +
+                                "   7 min ago  " + (russian / "автосохранение.gm1").string() + "\n" +
+                                "   9 min ago  " + (games / "AUTOSAVE.TGM").string() + "\n");
 }
 
 // Heroic writes JSON's escapes into the paths it keeps ("\u00e9" for "é"):
@@ -286,7 +316,7 @@ TEST_F(WatchFind, ASaveOfFlatpakSteamGetsALineItsSandboxCanRun) {
         return indent + "Flatpak Steam runs launch options in its sandbox, which sees only its own folder. Copy the "
                         "program there once (and again after each update):\n" +
                indent + "install -D '" + program + "' '" + copy + "'\n" + indent + "'" + copy +
-               "' --prefix Game '" + save.string() + "' -- %command%\n";
+               "' --prefix Game '" + save.string() + "' -- %command%\n" + kEveryGameType;
     };
 
     WatchProcess finder({"--find"}, logs.Path(), Environment());
