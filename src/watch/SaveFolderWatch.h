@@ -6,7 +6,9 @@
 // stands there (a watch of the parent tells of its coming), or else at the
 // next look of the capture period, and the lock moves with it. While changes
 // go untold, the capture period's look finds them; that is said on standard
-// error and in the log, and so is the watch's return.
+// error and in the log, and so is the watch's return. The parent's watch
+// wakes the watcher at each change of the parent; the usual parent, the
+// game's own folder, seldom changes while the game runs.
 #pragma once
 
 #include <sys/types.h>
