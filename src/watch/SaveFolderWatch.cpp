@@ -58,7 +58,7 @@ void SaveFolderWatch::Lock() {
 
 void SaveFolderWatch::WatchChanges() {
     if (!useInotify_) {
-        Tell(TextId::WatchChangesUntold, "--no-inotify");
+        SayUntold("--no-inotify");
         return;
     }
     FollowThePath();
@@ -106,15 +106,15 @@ bool SaveFolderWatch::FollowThePath() {
         if (changes_->Watching()) {
             watched_ = folder;
             if (std::exchange(untold_, false)) {
-                Tell(TextId::WatchChangesToldAgain);
+                Say(TextId::WatchChangesToldAgain);
             } else if (replaced) {
-                Tell(TextId::WatchFolderReplaced);
+                Say(TextId::WatchFolderReplaced);
             }
             return true;
         }
     }
     if (!untold_) {
-        Tell(TextId::WatchChangesUntold, folder ? changes_->Unavailable() : Text(TextId::WatchCauseWatchEnded));
+        SayUntold(folder ? changes_->Unavailable() : Text(TextId::WatchCauseWatchEnded));
     }
     return false;
 }
@@ -147,9 +147,11 @@ void SaveFolderWatch::WatchEntry() {
     }
 }
 
-void SaveFolderWatch::Tell(TextId text, const std::string& cause) {
-    untold_ = text == TextId::WatchChangesUntold;
-    frontEnd_.Tell(FormatText(text, {folder_, cause, SecondsText(periodMs_)}));
+void SaveFolderWatch::Say(TextId text) const { frontEnd_.Tell(FormatText(text, {folder_})); }
+
+void SaveFolderWatch::SayUntold(const std::string& cause) {
+    untold_ = true;
+    frontEnd_.Tell(FormatText(TextId::WatchChangesUntold, {folder_, cause, SecondsText(periodMs_)}));
 }
 
 std::array<int, 2> SaveFolderWatch::Descriptors() const {

@@ -69,7 +69,10 @@ private:
     void MoveLock(const std::optional<FolderIdentity>& folder);
     // The watch of the folder's own entry in its parent.
     void WatchEntry();
-    void Tell(TextId text, const std::string& cause = {});
+    // A line about the folder, on standard error and in the log.
+    void Say(TextId text) const;
+    // That changes go untold, and why; the look of the capture period serves.
+    void SayUntold(const std::string& cause);
 
     const std::string folder_;
     const std::string fileName_;
