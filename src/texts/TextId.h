@@ -133,6 +133,9 @@ enum class TextId : std::size_t {
     WatchNoSuchFolder,
     WatchSearching,
     WatchSkippedFolder,
+    WatchSkippedFile,
+    WatchNotValidFile,
+    WatchNotValidFileNoPlace,
     WatchNoSaves,
     WatchNoSavesInUsualPlaces,
     WatchNoLog,
@@ -178,6 +181,8 @@ enum class TextId : std::size_t {
     WatchChangesUntold,
     WatchChangesMayGoUntold,
     WatchCauseWatchEnded,
+    WatchChangesToldAgain,
+    WatchFolderReplaced,
     WatchStartsAfresh,
     WatchWatchingOn,
     WatchStarted,
@@ -199,6 +204,7 @@ enum class TextId : std::size_t {
     WatchSetAside,
     WatchFlatpakCopyFirst,
     WatchFlatpakNoProgram,
+    WatchLineKeepsEveryGameType,
     WatchNoLaunchLineBreak,
 
     Count
