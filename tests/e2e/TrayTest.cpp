@@ -66,7 +66,16 @@ public:
     StandInTray& operator=(const StandInTray&) = delete;
 
     bool IsFound() const { return ::FindWindowExA(nullptr, nullptr, "Shell_TrayWnd", nullptr) == window_; }
-    void Accept(bool accepts) { accepts_ = accepts; }
+    // Takes the icon from the next NIM_ADD on, and gives the number of
+    // NIM_ADD calls refused before. A program's try asks twice, to add the
+    // icon and then to change it in case the shell has it already; a shell
+    // that came between the two would take the change, and the program
+    // would have no reason to add the icon again.
+    std::size_t AcceptFromTheNextAdd() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        acceptFromTheNextAdd_ = true;
+        return static_cast<std::size_t>(std::count(calls_.begin(), calls_.end(), static_cast<DWORD>(NIM_ADD)));
+    }
     std::vector<DWORD> Calls() const {
         const std::lock_guard<std::mutex> lock(mutex_);
         return calls_;
@@ -83,12 +92,16 @@ private:
             const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
             const std::lock_guard<std::mutex> lock(self->mutex_);
             self->calls_.push_back(static_cast<DWORD>(data->dwData));
+            if (data->dwData == NIM_ADD && self->acceptFromTheNextAdd_) {
+                self->accepts_ = true;
+            }
             return self->accepts_ ? TRUE : FALSE;
         }
         return ::DefWindowProcA(window, message, wParam, lParam);
     }
 
     std::atomic<bool> accepts_;
+    bool acceptFromTheNextAdd_ = false;  // under mutex_, as the calls
     mutable std::mutex mutex_;
     std::vector<DWORD> calls_;
     HWND window_ = nullptr;
@@ -224,10 +237,9 @@ TEST(TrayAtLogon, ARefusedIconIsAskedForAgainAndMinimizeKeepsAWayBack) {
     const auto twoTries = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
     std::printf("[ figure ] two more tries at a refused icon took %lld ms\n", static_cast<long long>(twoTries.count()));
     EXPECT_GE(twoTries, 900ms) << "asked for on every tick, not paced";
-    const std::size_t retries = tray.CountOf(NIM_ADD) - before;
 
-    tray.Accept(true);
-    ASSERT_TRUE(WaitUntil([&] { return tray.CountOf(NIM_ADD) > before + retries; }, 10s))
+    const std::size_t refused = tray.AcceptFromTheNextAdd();
+    ASSERT_TRUE(WaitUntil([&] { return tray.CountOf(NIM_ADD) > refused; }, 10s))
         << (tray.IsFound() ? "not asked for after the shell would take it"
                            : "another tray window came first meanwhile, so the program asked that one");
     const std::size_t taken = tray.CountOf(NIM_ADD);
