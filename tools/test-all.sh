@@ -8,64 +8,75 @@
 #   win32   - the i686 Windows build, compiled and linked only;
 #   win64   - the x86-64 Windows build, its tests under Wine with Xvfb.
 #
-# In the order that keeps both of a machine's processors busy: the x86-64
-# Windows build first, then its tests under Wine, which mostly wait on the
-# program, side by side in slots of their own while the other builds compile
-# at a lower priority. The tests whose outcome hangs on how fast things run
-# (the native ones, with the watcher's bursts, and the Windows tests labelled
-# "alone") run last, with nothing of this run beside them.
+# In the order that keeps a machine's processors busy. The x86-64 Windows
+# build comes first; its tests under Wine, which mostly wait on the program,
+# then run side by side, each with an X display and Wine prefixes of its own,
+# while the other builds compile below them (nice) and the native tests run
+# as soon as their build is there. The tests whose outcome hangs on how fast
+# things run come last, with nothing of this run beside them: the watcher's
+# (label "watch"), then the Windows tests labelled "alone".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
 jobs=$(nproc)
-# Slots for the tests under Wine: a display and Wine prefixes each.
+# Slots for the tests under Wine that run side by side.
 slots=3
+logs=$(mktemp -d "${TMPDIR:-/tmp}/morvasket-test-all.XXXXXX")
+background=()
 
-# End the Wine processes of the tests' prefixes, however the run ends.
-end_wine() {
+# However the run ends: no test left running, and no Wine process left in the
+# tests' prefixes.
+end() {
   local prefix
+  [ ${#background[@]} = 0 ] || kill "${background[@]}" 2>/dev/null || true
+  wait 2>/dev/null || true
   for prefix in "$PWD"/build/win64/wineprefix*/; do
     [ -f "$prefix/system.reg" ] && WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1 || true
   done
+  rm -rf "$logs"
 }
-trap end_wine EXIT
+trap end EXIT
+
+# Waits for a run started in the background, shows its output and stops this
+# script when it failed.
+finish() {
+  local pid=$1 log=$2 status=0
+  wait "$pid" || status=$?
+  cat "$log"
+  [ "$status" = 0 ] || { echo "$(basename "$log" .log) failed" >&2; exit "$status"; }
+}
 
 cmake --preset win64
 cmake --build --preset win64 -j "$jobs"
 
-side_by_side_log=build/win64/side-by-side-tests.log
-echo "The tests under Wine that run side by side have started; their output follows once the builds are done"
-tools/with-test-displays.sh "$slots" ctest --preset win64 -j "$slots" -LE '^alone$' >"$side_by_side_log" 2>&1 &
-side_by_side=$!
+echo "Windows tests side by side: started; their output follows once the builds are done"
+tools/with-test-displays.sh "$slots" ctest --preset win64 -j "$slots" -LE '^alone$' \
+  >"$logs/windows-tests-side-by-side.log" 2>&1 &
+windows_tests=$!
+background+=("$windows_tests")
 
-(
-  # Below the tests under Wine: a build never keeps a test waiting.
-  renice -n 19 -p "$BASHPID" >/dev/null
-  cmake --preset native
-  cmake --build --preset native -j "$jobs"
-  # The watcher's release build; its Debian package is made and tested here.
-  cmake --preset linux
-  cmake --build --preset linux -j "$jobs"
-  cmake --preset bench
-  cmake --build --preset bench -j "$jobs"
-  cmake --preset win32
-  cmake --build --preset win32 -j "$jobs"
-  # The release zips of both Windows builds and the watcher's Debian package.
-  tools/package.sh
-) &
-builds=$!
-if ! wait "$builds"; then
-  kill "$side_by_side" 2>/dev/null || true
-  wait "$side_by_side" 2>/dev/null || true
-  exit 1
-fi
+nice -n 19 cmake --preset native
+nice -n 19 cmake --build --preset native -j "$jobs"
+echo "Native tests but the watcher's: started; their output follows once the builds are done"
+ctest --preset native -j "$jobs" -LE '^watch$' >"$logs/native-tests.log" 2>&1 &
+native_tests=$!
+background+=("$native_tests")
 
-status=0
-wait "$side_by_side" || status=$?
-cat "$side_by_side_log"
-[ "$status" = 0 ] || exit "$status"
+# The watcher's release build; its Debian package is made and tested here.
+nice -n 19 cmake --preset linux
+nice -n 19 cmake --build --preset linux -j "$jobs"
+nice -n 19 cmake --preset bench
+nice -n 19 cmake --build --preset bench -j "$jobs"
+nice -n 19 cmake --preset win32
+nice -n 19 cmake --build --preset win32 -j "$jobs"
+# The release zips of both Windows builds and the watcher's Debian package.
+nice -n 19 tools/package.sh
 
-ctest --preset native -j "$jobs"
+finish "$native_tests" "$logs/native-tests.log"
+finish "$windows_tests" "$logs/windows-tests-side-by-side.log"
+background=()
+
+ctest --preset native -j "$jobs" -L '^watch$'
 ctest --preset linux
 tools/with-test-displays.sh 1 ctest --preset win64 -L '^alone$'
