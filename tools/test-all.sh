@@ -17,6 +17,9 @@
 # (label "watch"), then the Windows tests labelled "alone".
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Each part says when it starts, in seconds since the run began.
+part() { echo "== test-all at ${SECONDS} s: $*"; }
+part "what is missing installed"
 tools/install-deps.sh
 
 jobs=$(nproc)
@@ -47,23 +50,26 @@ finish() {
   [ "$status" = 0 ] || { echo "$(basename "$log" .log) failed" >&2; exit "$status"; }
 }
 
+part "the x86-64 Windows build"
 cmake --preset win64
 cmake --build --preset win64 -j "$jobs"
 
-echo "Windows tests side by side: started; their output follows once the builds are done"
+part "the Windows tests side by side, in the background: their output follows once the builds are done"
 tools/with-test-displays.sh "$slots" ctest --preset win64 -j "$slots" -LE '^alone$' \
   >"$logs/windows-tests-side-by-side.log" 2>&1 &
 windows_tests=$!
 background+=("$windows_tests")
 
+part "the native build"
 nice -n 19 cmake --preset native
 nice -n 19 cmake --build --preset native -j "$jobs"
-echo "Native tests but the watcher's: started; their output follows once the builds are done"
+part "the native tests but the watcher's, in the background: their output follows once the builds are done"
 ctest --preset native -j "$jobs" -LE '^watch$' >"$logs/native-tests.log" 2>&1 &
 native_tests=$!
 background+=("$native_tests")
 
 # The watcher's release build; its Debian package is made and tested here.
+part "the watcher's release build, the benchmarks, the i686 Windows build and the packages"
 nice -n 19 cmake --preset linux
 nice -n 19 cmake --build --preset linux -j "$jobs"
 nice -n 19 cmake --preset bench
@@ -73,10 +79,16 @@ nice -n 19 cmake --build --preset win32 -j "$jobs"
 # The release zips of both Windows builds and the watcher's Debian package.
 nice -n 19 tools/package.sh
 
+part "waiting for the tests in the background"
 finish "$native_tests" "$logs/native-tests.log"
+part "the native tests done; waiting for the Windows tests side by side"
 finish "$windows_tests" "$logs/windows-tests-side-by-side.log"
 background=()
 
+part "the watcher's tests"
 ctest --preset native -j "$jobs" -L '^watch$'
+part "the Debian package's tests"
 ctest --preset linux
+part "the Windows tests that run alone"
 tools/with-test-displays.sh 1 ctest --preset win64 -L '^alone$'
+part "all done"
