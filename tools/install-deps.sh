@@ -8,6 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
   wine wine64 fonts-wine xvfb xauth locales
   wmdocker  # an XEMBED tray manager, for the tray in the end-to-end tests
+  libx11-dev  # Xlib, for the window-state stand-in on the tests' displays
   dpkg-dev
   nlohmann-json3-dev libyaml-cpp-dev  # the launchers' JSON and YAML files, for the watcher's --find
 )

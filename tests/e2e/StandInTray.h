@@ -53,6 +53,16 @@ public:
 
     bool IsFound() const { return ::FindWindowExA(nullptr, nullptr, "Shell_TrayWnd", nullptr) == window_; }
     void Accept(bool accepts) { accepts_ = accepts; }
+    // Takes the icon from the next NIM_ADD on, and gives the number of
+    // NIM_ADD calls refused before. A program's try asks twice, to add the
+    // icon and then to change it in case the shell has it already; a shell
+    // that came between the two would take the change, and the program
+    // would have no reason to add the icon again.
+    std::size_t AcceptFromTheNextAdd() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        acceptFromTheNextAdd_ = true;
+        return static_cast<std::size_t>(std::count(calls_.begin(), calls_.end(), static_cast<DWORD>(NIM_ADD)));
+    }
     std::vector<DWORD> Calls() const {
         const std::lock_guard<std::mutex> lock(mutex_);
         return calls_;
@@ -69,12 +79,16 @@ private:
             const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
             const std::lock_guard<std::mutex> lock(self->mutex_);
             self->calls_.push_back(static_cast<DWORD>(data->dwData));
+            if (data->dwData == NIM_ADD && self->acceptFromTheNextAdd_) {
+                self->accepts_ = true;
+            }
             return self->accepts_ ? TRUE : FALSE;
         }
         return ::DefWindowProcA(window, message, wParam, lParam);
     }
 
     std::atomic<bool> accepts_;
+    bool acceptFromTheNextAdd_ = false;  // under mutex_, as the calls
     mutable std::mutex mutex_;
     std::vector<DWORD> calls_;
     HWND window_ = nullptr;

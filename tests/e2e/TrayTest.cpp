@@ -160,10 +160,9 @@ TEST(TrayAtLogon, ARefusedIconIsAskedForAgainAndMinimizeKeepsAWayBack) {
     const auto twoTries = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
     std::printf("[ figure ] two more tries at a refused icon took %lld ms\n", static_cast<long long>(twoTries.count()));
     EXPECT_GE(twoTries, 900ms) << "asked for on every tick, not paced";
-    const std::size_t retries = tray.CountOf(NIM_ADD) - before;
 
-    tray.Accept(true);
-    ASSERT_TRUE(WaitUntil([&] { return tray.CountOf(NIM_ADD) > before + retries; }, 10s))
+    const std::size_t refused = tray.AcceptFromTheNextAdd();
+    ASSERT_TRUE(WaitUntil([&] { return tray.CountOf(NIM_ADD) > refused; }, 10s))
         << (tray.IsFound() ? "not asked for after the shell would take it"
                            : "another tray window came first meanwhile, so the program asked that one");
     const std::size_t taken = tray.CountOf(NIM_ADD);
