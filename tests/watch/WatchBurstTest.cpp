@@ -32,6 +32,13 @@ public:
         const std::vector<unsigned char> packed = base_.On(DayOf(number));
         return std::string(packed.begin(), packed.end());
     }
+    // The save on `day`, which may be no possible date; its gzip header's
+    // time set to `time`, which makes it another file of the same data.
+    std::string SaveOn(const testing::GameDay& day, unsigned char time = 0) const {
+        std::vector<unsigned char> packed = base_.On(day);
+        packed.at(4) = time;
+        return std::string(packed.begin(), packed.end());
+    }
     static std::string Name(int number, std::string_view extension = ".GM1") {
         return "Game " + testing::DigitsOf(DayOf(number)) + std::string(extension);
     }
@@ -247,6 +254,26 @@ TEST_F(WatchBurst, ANamedSaveIsTheOneSource) {
     auto expected = others;
     expected[DatedSaves::Name(3)] = dated.Save(3);
     EXPECT_TRUE(Contents(saves.Path()) == expected) << watcher.Out();
+}
+
+// Two different saves whose date bytes hold no possible date (day, week and
+// month 0) count as saves without a date: the second never replaces the
+// first, and takes the first free numbered name of the same digits.
+TEST_F(WatchBurst, TwoSavesWithNoPossibleDateAreBothKept) {
+    WatchProcess watcher({"--verbose", "--prefix", "Game", Source().string()}, logs.Path());
+    ASSERT_TRUE(watcher.WaitForErr("watching \"")) << watcher.Err();
+    const std::string first = dated.SaveOn({0, 0, 0}, 1);
+    const std::string second = dated.SaveOn({0, 0, 0}, 2);
+    ASSERT_NE(first, second);
+    WriteLikeTheGame(Source(), first, 4, 30ms);
+    ASSERT_TRUE(watcher.WaitForOut("  Game 000.GM1\n", 30s)) << watcher.Err();
+    std::this_thread::sleep_for(2s);
+    WriteLikeTheGame(Source(), second, 4, 30ms);
+    ASSERT_TRUE(watcher.WaitForOut("  Game 000 (2).GM1\n", 30s)) << watcher.Err();
+    Stop(watcher);
+    EXPECT_TRUE(Contents(saves.Path()) ==
+                (std::map<std::string, std::string>{{"Game 000.GM1", first}, {"Game 000 (2).GM1", second}}))
+        << watcher.Out();
 }
 
 // Without inotify the verbose start says so, and the 5 s period alone finds

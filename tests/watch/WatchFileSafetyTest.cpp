@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "WatchProcess.h"
 
@@ -65,6 +67,39 @@ TEST_F(WatchFileSafety, ASaveIsTakenOnlyOnceTheGameHasClosedIt) {
         EXPECT_EQ(Occurrences(out, name), 1u) << name << out;
     }
     EXPECT_EQ(Occurrences(out, "\n"), 3u) << out;
+    EXPECT_EQ(watcher.Err().find("Cannot"), std::string::npos) << watcher.Err();
+}
+
+// A writer the watcher cannot see, as in a Flatpak sandbox: the watcher runs
+// in a PID namespace of its own, whose /proc does not show this test, which
+// writes the save. The game pauses 12 s inside the save, its stream short all
+// the while: the watcher waits (put back where the game writes it, no halt),
+// stores the save whole once it is complete, and the next one too.
+TEST_F(WatchFileSafety, AHiddenWriterPausingInsideASaveLeavesItWholeAndTheNextToo) {
+    if (::system("unshare --user --map-root-user --pid --fork --mount-proc true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no PID namespace can be made here (unshare --user --pid)";
+    }
+    const std::string paused = ReadFile(RealSave("podolinskye_782.GM1"));
+    const std::string next = ReadFile(RealSave("justguest_hotseat2.GM2"));
+    WatchProcess watcher({kTestPeriod, "--verbose", "--prefix", "Game", Source().string()}, logs.Path(), {},
+                         {"unshare", "--user", "--map-root-user", "--pid", "--fork", "--mount-proc", "--kill-child"});
+    ASSERT_TRUE(watcher.WaitForErr("watching \"")) << watcher.Err();
+
+    {
+        const int fd = ::open(Source().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        const std::size_t half = paused.size() / 2;
+        ASSERT_EQ(::write(fd, paused.data(), half), static_cast<ssize_t>(half));
+        std::this_thread::sleep_for(12s);
+        ASSERT_EQ(::write(fd, paused.data() + half, paused.size() - half), static_cast<ssize_t>(paused.size() - half));
+        ::close(fd);
+    }
+    ASSERT_TRUE(watcher.WaitForOut("  Game 325 [1].GM1\n", 30s)) << watcher.Err();
+    WriteLikeTheGame(Source(), next, 4, 100ms);
+    ASSERT_TRUE(watcher.WaitForOut("  Game 314.GM1\n", 30s)) << watcher.Err();
+
+    EXPECT_EQ(Contents(saves.Path()),
+              (std::map<std::string, std::string>{{"Game 325 [1].GM1", paused}, {"Game 314.GM1", next}}));
     EXPECT_EQ(watcher.Err().find("Cannot"), std::string::npos) << watcher.Err();
 }
 
