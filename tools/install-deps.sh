@@ -9,6 +9,7 @@ packages=(
   wine wine64 fonts-wine xvfb xauth locales
   wmdocker  # an XEMBED tray manager, for the tray in the end-to-end tests
   dpkg-dev
+  nlohmann-json3-dev libyaml-cpp-dev  # the launchers' JSON and YAML files, for the watcher's --find
 )
 
 missing=()

@@ -10,9 +10,7 @@
 
 namespace morvasket {
 
-std::string ProtectedFolderFiles::TwinOf(const std::string& saveFolder) {
-    return system_.ProcessIsVirtualized() ? VirtualStoreTwin(saveFolder, system_.VirtualStoreFolder()) : std::string();
-}
+std::string ProtectedFolderFiles::TwinOf(const std::string& saveFolder) { return TwinOfThisProcess(saveFolder, system_); }
 
 // The merged view shows the twin's file first; a file the view shows that
 // the twin lacks is the protected folder's own.

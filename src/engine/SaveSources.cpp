@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/PathText.h"
+#include "platform/VirtualStore.h"
 #include "settings/SaveFileNames.h"
 
 namespace morvasket {
@@ -24,6 +25,16 @@ bool IsSourceName(std::string_view chosenName, std::string_view fileName, const 
     }
     return IsAutosaveName(chosenName, codePage) && IsAutosaveName(fileName, codePage) &&
            StemIsAscii(chosenName) == StemIsAscii(fileName);
+}
+
+std::vector<std::string> FoldersWhereSourcesChange(const std::string& chosenPath, SystemOps& system,
+                                                   const CodePage& codePage) {
+    const std::string folder = FolderPart(chosenPath, codePage);
+    std::vector<std::string> folders{folder};
+    if (const std::string twin = TwinOfThisProcess(folder, system); !twin.empty()) {
+        folders.push_back(twin);
+    }
+    return folders;
 }
 
 std::vector<std::string> SaveSources::For(const std::string& chosenPath) {

@@ -21,6 +21,13 @@ namespace morvasket {
 // the same name in any letter case with any of the game's save extensions.
 bool IsSourceName(std::string_view chosenName, std::string_view fileName, const CodePage& codePage);
 
+// The folders whose changes may be a source's: the folder of the chosen file
+// and, for a process that Windows virtualizes, its twin in the virtual store,
+// where the game (a virtualized program too) writes its saves, and whose
+// changes a watch on the folder itself is never told of.
+std::vector<std::string> FoldersWhereSourcesChange(const std::string& chosenPath, SystemOps& system,
+                                                   const CodePage& codePage);
+
 class SaveSources {
 public:
     SaveSources(SystemOps& system, const CodePage& codePage) : system_(system), codePage_(codePage) {}

@@ -1,14 +1,16 @@
 // The application-shell seam of the tray and the titles: the application title
-// that the taskbar button shows, the notification-area icon, the application's
-// minimize event, restore, bring to front and terminate. The window shell
-// implements it over the application window and Shell_NotifyIconA; tests use a
-// recording fake.
+// that the taskbar button shows, the notification-area icon and its menu, the
+// application's minimize event, minimize, restore, bring to front and
+// terminate. The window shell implements it over the application window,
+// Shell_NotifyIconA and a popup menu; tests use a recording fake.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace morvasket {
 
@@ -34,6 +36,23 @@ inline constexpr std::uint32_t kTrayFlags = 7;  // message, icon and tip fields 
 inline constexpr std::uint32_t kTrayCallbackMessage = 0x0400 + 1;
 // The mouse message (WM_LBUTTONDOWN) that brings the window back.
 inline constexpr std::uint32_t kLeftButtonDown = 0x0201;
+// What opens the icon's menu: the right button's release (WM_RBUTTONUP),
+// which the shell also sends for the keyboard's context-menu key on an icon
+// of this first form, and WM_CONTEXTMENU, which a shell may send instead.
+inline constexpr std::uint32_t kRightButtonUp = 0x0205;
+inline constexpr std::uint32_t kContextMenu = 0x007B;
+
+// The commands of the tray icon's menu, in its order.
+enum class TrayCommand : std::uint32_t { ShowWindow = 1, Capture, StartWithWindows, Exit };
+
+// One item of the menu as it is shown: its text (an "&" marks the key that
+// chooses it), whether it can be chosen, and whether it bears a check mark.
+struct TrayMenuItem {
+    TrayCommand command = TrayCommand::ShowWindow;
+    std::string text;
+    bool enabled = true;
+    bool checked = false;
+};
 
 class AppShellOps {
 public:
@@ -70,6 +89,9 @@ public:
     // application calls it once its main window is in place.
     virtual void SetShowRequestHandler(std::function<void()> handler) = 0;
 
+    // Minimizes the application, as the window's Minimize button does; its
+    // minimize event follows.
+    virtual void MinimizeApplication() = 0;
     // When the application is minimized, brings it back with its main window
     // shown; otherwise nothing.
     virtual void RestoreApplication() = 0;
@@ -78,6 +100,11 @@ public:
     virtual void BringApplicationToFront() = 0;
     // Posts a quit request to the message loop.
     virtual void TerminateApplication() = 0;
+
+    // Shows the tray icon's menu at the pointer, in front, and waits for the
+    // player: the command chosen, or nothing when the menu was closed without
+    // a choice. Raises an error when the menu cannot be shown.
+    virtual std::optional<TrayCommand> ShowTrayMenu(const std::vector<TrayMenuItem>& items) = 0;
 };
 
 }  // namespace morvasket

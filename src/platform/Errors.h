@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace morvasket {
 
@@ -28,10 +29,16 @@ private:
     bool inUse_;
 };
 
-// A registry read or write that failed.
+// A registry read, write or removal that failed. `Cause` is the system's
+// text for why, where the store knows it; empty otherwise.
 class RegistryError : public Error {
 public:
-    using Error::Error;
+    explicit RegistryError(const std::string& message, std::string cause = {})
+        : Error(message), cause_(std::move(cause)) {}
+    const std::string& Cause() const { return cause_; }
+
+private:
+    std::string cause_;
 };
 
 // A step of the capture cycle that could not be completed.

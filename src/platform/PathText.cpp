@@ -26,6 +26,19 @@ std::string::size_type LastDelimiter(const std::string& path, std::string_view d
 
 }  // namespace
 
+std::string CodePage::UpperCase(std::string_view text) const {
+    std::string upper(text);
+    for (std::string::size_type i = 0; i < upper.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(upper[i]);
+        if (IsLeadByte(byte)) {
+            ++i;  // its trail byte is no letter of its own
+        } else if (byte >= 'a' && byte <= 'z') {
+            upper[i] = static_cast<char>(byte - 'a' + 'A');
+        }
+    }
+    return upper;
+}
+
 const CodePage& DefaultCodePage() {
     static const SingleByteCodePage singleByte;
     return singleByte;

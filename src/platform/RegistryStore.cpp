@@ -23,4 +23,8 @@ std::string FailedToSetDataText(const std::string& valueName) {
     return FormatText(TextId::RegistrySetFailed, {valueName});
 }
 
+std::string FailedToDeleteText(const std::string& valueName) {
+    return FormatText(TextId::RegistryDeleteFailed, {valueName});
+}
+
 }  // namespace morvasket

@@ -1,6 +1,7 @@
-// The registry-store seam: where the settings keep and find values under the
-// machine-wide root. Each use takes a fresh key access from the store, opens one
-// key, reads or writes, closes it and lets the access go; nothing is cached.
+// The registry-store seam: where the settings keep and find values, under the
+// machine-wide root where the game keeps its keys, or under the current
+// user's. Each use takes a fresh key access from the store, opens one key,
+// reads, writes or removes, closes it and lets the access go; nothing is cached.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,11 @@
 #include <string_view>
 
 namespace morvasket {
+
+// The root a store's key paths start from: the machine-wide one, where the
+// game's keys are (in the 32-bit view the game sees), or the current user's,
+// where a program starting with Windows for that user is named.
+enum class RegistryRoot { Machine, User };
 
 // How a key is opened. Reading never creates a key and asks only for read
 // access; writing creates the key and any missing keys above it.
@@ -31,6 +37,10 @@ public:
     // which includes the case that no key is open.
     virtual void WriteString(const std::string& valueName, const std::string& text) = 0;
 
+    // Removes a value; one that is not there is no error. Throws
+    // RegistryError when it cannot, which includes the case that no key is open.
+    virtual void DeleteValue(const std::string& valueName) = 0;
+
     // Closes the open key, if any.
     virtual void CloseKey() = 0;
 };
@@ -49,8 +59,9 @@ enum class RegistryDataKind { String, Other };
 // '<value name>'" when the data is not a string.
 std::string StringFromRegistryData(const std::string& valueName, RegistryDataKind kind, std::string_view data);
 
-// The store's error texts for a value that could not be fetched or stored.
+// The store's error texts for a value that could not be fetched, stored or removed.
 std::string FailedToGetDataText(const std::string& valueName);
 std::string FailedToSetDataText(const std::string& valueName);
+std::string FailedToDeleteText(const std::string& valueName);
 
 }  // namespace morvasket

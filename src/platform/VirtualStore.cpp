@@ -15,4 +15,8 @@ std::string VirtualStoreTwin(const std::string& folder, const std::string& virtu
     return virtualStoreFolder + folder.substr(3);
 }
 
+std::string TwinOfThisProcess(const std::string& folder, SystemOps& system) {
+    return system.ProcessIsVirtualized() ? VirtualStoreTwin(folder, system.VirtualStoreFolder()) : std::string();
+}
+
 }  // namespace morvasket

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/SystemOps.h"
+
 namespace morvasket {
 
 // The twin of `folder` (a full path with its trailing separator, such as
@@ -13,5 +15,9 @@ namespace morvasket {
 // 3\Games\". Empty when either is empty, or `folder` starts with no drive
 // letter: Windows virtualizes no network folder, and no relative path.
 std::string VirtualStoreTwin(const std::string& folder, const std::string& virtualStoreFolder);
+
+// The twin of `folder` where this process's writes to it go; empty when the
+// process is not virtualized, or the folder has no twin.
+std::string TwinOfThisProcess(const std::string& folder, SystemOps& system);
 
 }  // namespace morvasket

@@ -29,7 +29,12 @@ public:
     virtual bool RunOpenDialog() = 0;  // modal; true when the user confirmed a file
     virtual std::string DialogFileName() const = 0;
 
-    // Shows or hides the main window.
+    // `Start` as the player sees it: whether it can be pressed, and its caption.
+    virtual bool StartEnabled() const = 0;
+    virtual std::string StartCaption() const = 0;
+
+    // Shows or hides the main window. Hiding a window not yet shown (a start
+    // in the tray) takes its taskbar button away all the same.
     virtual void SetWindowVisible(bool visible) = 0;
 
     // Shows the program's report of a problem, as the error report shows an

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/AsciiCase.h"
+
 namespace morvasket {
 namespace {
 
@@ -87,14 +89,10 @@ bool IsSaveFileName(std::string_view name) {
     if (dot == std::string_view::npos) {
         return false;
     }
-    std::string extension(name.substr(dot));
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return extension == ".cgm" || extension == ".tgm" ||
-           (extension.size() == 4 && extension.starts_with(".gm") && extension[3] >= '1' && extension[3] <= '8');
+    const std::string_view extension = name.substr(dot);
+    return EqualIgnoringAsciiCase(extension, ".cgm") || EqualIgnoringAsciiCase(extension, ".tgm") ||
+           (extension.size() == 4 && EqualIgnoringAsciiCase(extension.substr(0, 3), ".gm") && extension[3] >= '1' &&
+            extension[3] <= '8');
 }
 
 bool IsAutosaveName(std::string_view fileName, const CodePage& codePage) {

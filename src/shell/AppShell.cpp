@@ -8,6 +8,7 @@
 
 #include "shell/Application.h"
 #include "shell/Form1.h"
+#include "shell/TrayMenuPopup.h"
 
 namespace morvasket::shell {
 namespace {
@@ -17,6 +18,8 @@ static_assert(sizeof(void*) != 4 || NOTIFYICONDATAA_V1_SIZE == 88, "88 bytes on 
 static_assert(kTrayFlags == (NIF_MESSAGE | NIF_ICON | NIF_TIP));
 static_assert(kTrayCallbackMessage == WM_USER + 1);
 static_assert(kLeftButtonDown == WM_LBUTTONDOWN);
+static_assert(kRightButtonUp == WM_RBUTTONUP);
+static_assert(kContextMenu == WM_CONTEXTMENU);
 
 bool Notify(DWORD action, const TrayRecord& record) {
     NOTIFYICONDATAA data{};
@@ -55,10 +58,16 @@ void AppShell::SetShowRequestHandler(std::function<void()> handler) {
     application_.SetShowRequestHandler(std::move(handler));
 }
 
+void AppShell::MinimizeApplication() { application_.Minimize(); }
+
 void AppShell::RestoreApplication() { application_.Restore(); }
 
 void AppShell::BringApplicationToFront() { application_.BringToFront(); }
 
 void AppShell::TerminateApplication() { application_.Terminate(); }
+
+std::optional<TrayCommand> AppShell::ShowTrayMenu(const std::vector<TrayMenuItem>& items) {
+    return ShowTrayMenuPopup(form_.Handle(), items);
+}
 
 }  // namespace morvasket::shell

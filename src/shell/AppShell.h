@@ -1,5 +1,5 @@
-// The tray and titles' seam over the application object, the main form and
-// Shell_NotifyIconA.
+// The tray and titles' seam over the application object, the main form,
+// Shell_NotifyIconA and the tray's popup menu.
 #pragma once
 
 #include <windows.h>
@@ -25,9 +25,11 @@ public:
     void DeleteTrayIcon(const TrayRecord& record) override;
     void SetMinimizeHandler(std::function<void()> handler) override;
     void SetShowRequestHandler(std::function<void()> handler) override;
+    void MinimizeApplication() override;
     void RestoreApplication() override;
     void BringApplicationToFront() override;
     void TerminateApplication() override;
+    std::optional<TrayCommand> ShowTrayMenu(const std::vector<TrayMenuItem>& items) override;
 
 private:
     Application& application_;

@@ -128,14 +128,20 @@ std::string Application::Title() const { return WindowText(window_.get()); }
 
 void Application::SetMainForm(TForm1& form) { mainForm_ = &form; }
 
-void Application::Run(int showCommand) {
+void Application::Run(int showCommand, bool inTray) {
     if (mainForm_ != nullptr) {
-        if (IsMinimizedStart(showCommand)) {
+        if (inTray) {
+            // The form's start in the tray minimizes the application and
+            // hides it; it is first shown when the application is restored.
             firstShowPending_ = true;
-            Minimize();
+        } else if (IsMinimizedStart(showCommand)) {
+            firstShowPending_ = true;
+            // Nothing of the window to hide: its taskbar button stays the way back.
+            Minimize(false);
         } else {
             mainForm_->ShowFirst(showCommand == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
         }
+        mainForm_->WindowIsUp();
     }
     // Every waiting message is handled, one at a time, until a quit request
     // is found or a nested pump noted one; then the loop sleeps until the
@@ -152,12 +158,13 @@ void Application::Run(int showCommand) {
             Dispatch(message);
             continue;
         }
-        HANDLE change = mainForm_ != nullptr ? mainForm_->FolderChangeHandle() : nullptr;
-        const DWORD handles = change != nullptr ? 1 : 0;
+        const std::vector<HANDLE> changes =
+            mainForm_ != nullptr ? mainForm_->FolderChangeHandles() : std::vector<HANDLE>();
+        const auto handles = static_cast<DWORD>(changes.size());
         // Input already looked at but left in the queue wakes the wait too.
-        const DWORD woke = ::MsgWaitForMultipleObjectsEx(handles, handles != 0 ? &change : nullptr, INFINITE,
+        const DWORD woke = ::MsgWaitForMultipleObjectsEx(handles, handles != 0 ? changes.data() : nullptr, INFINITE,
                                                          QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        if (handles != 0 && woke == WAIT_OBJECT_0) {
+        if (handles != 0 && woke >= WAIT_OBJECT_0 && woke < WAIT_OBJECT_0 + handles) {
             mainForm_->OnFolderChanged();
         } else if (woke == WAIT_FAILED) {
             // Never a spin on a wait that fails: a notification it refused is
@@ -203,7 +210,7 @@ void Application::Terminate() {
     }
 }
 
-void Application::Minimize() {
+void Application::Minimize(bool tellHandler) {
     if (::IsIconic(window_.get())) {
         return;
     }
@@ -211,7 +218,7 @@ void Application::Minimize() {
     // The main form goes with its owner and comes back with it.
     ::ShowOwnedPopups(window_.get(), FALSE);
     ::ShowWindow(window_.get(), SW_MINIMIZE);
-    if (minimizeHandler_) {
+    if (tellHandler && minimizeHandler_) {
         RunGuarded(minimizeHandler_);
     }
 }

@@ -38,10 +38,11 @@ public:
     // Closing the main form ends the program from here on.
     void SetMainForm(TForm1& form);
 
-    // Shows the main form as the show state passed at start asks, then hands
-    // messages to the handlers until a quit request has been found and the
-    // handler that was running has returned.
-    void Run(int showCommand);
+    // Shows the main form as the show state passed at start asks, or, for a
+    // start in the tray, leaves it to the form's own start; tells the form
+    // that it is up; then hands messages to the handlers until a quit
+    // request has been found and the handler that was running has returned.
+    void Run(int showCommand, bool inTray = false);
 
     // Handles every waiting message and returns; a quit request among them is
     // noted, and the loop of Run ends once the running handler has returned.
@@ -51,7 +52,9 @@ public:
     // Posts the quit request; once the loop has ended, nothing is left to ask.
     void Terminate();
 
-    void Minimize();
+    // Minimizes the application; its minimize handler follows, unless the
+    // start minimizes a window that was never shown.
+    void Minimize(bool tellHandler = true);
     void Restore();
     void BringToFront();
     void SetMinimizeHandler(std::function<void()> handler) { minimizeHandler_ = std::move(handler); }

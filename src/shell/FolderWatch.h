@@ -1,47 +1,50 @@
-// The watch on the save's folder: a change notification on the folder of the
-// source file, which the message loop waits on beside the window's messages,
-// so that a save the game writes is looked at as soon as the system tells of
-// it rather than at the next tick of the capture timer's period.
+// The watch on the folders where the save changes: a change notification on
+// the folder of the source file, and, for a virtualized program, on that
+// folder's twin in the virtual store, where the game writes its saves and
+// whose changes the first never tells. The message loop waits on them beside
+// the window's messages, so that a save the game writes is looked at as soon
+// as the system tells of it rather than at the next tick of the period.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
-#include "platform/CodePage.h"
 #include "platform/win32/UniqueHandle.h"
 
 namespace morvasket::shell {
 
 class FolderWatch {
 public:
-    explicit FolderWatch(const CodePage& codePage) : codePage_(codePage) {}
+    // Watches `folders` (each with its trailing separator; empty for the
+    // current folder) from now on, for file names, sizes and times of last
+    // write. A folder watched already stays watched; one the system refuses
+    // (not there yet, a network share that gives no notices) is tried again
+    // at the next call. False when not every folder is watched.
+    bool Watch(const std::vector<std::string>& folders);
+    void Stop() { watches_.clear(); }
+    // Whether every folder asked for is watched.
+    bool Watching() const;
 
-    // Watches the folder of `sourcePath` from now on (file names, sizes and
-    // times of last write), in place of whatever was watched before. False,
-    // with nothing watched, when the path is empty or the system refuses: a
-    // folder that does not exist yet, a network share that gives no notices.
-    bool Watch(const std::string& sourcePath);
-    void Stop() {
-        notification_.reset();
-        folder_.clear();
-    }
-    bool Watching() const { return static_cast<bool>(notification_); }
-
-    // The handle to wait on, signalled when the folder has changed; null
-    // while nothing is watched.
-    HANDLE Handle() const { return notification_ ? notification_.get() : nullptr; }
+    // The handles to wait on, each signalled when its folder has changed;
+    // none while nothing is watched.
+    std::vector<HANDLE> Handles() const;
     // Whether a change has been told and not yet taken up by `Rearm`.
     bool Signalled() const;
-    // Takes up a told change and asks for the next one. False, and the watch
-    // stopped, when the system can tell no more or the folder has gone: a
-    // handle on a folder that is no more could be signalled over and over.
-    bool Rearm();
+    // Takes up the told changes and asks for the next ones. A folder that
+    // can tell no more, or has gone, is no longer watched until the next
+    // `Watch`: a handle on a folder that is no more could be signalled over
+    // and over.
+    void Rearm();
 
 private:
-    const CodePage& codePage_;
-    std::wstring folder_;
-    win32::UniqueChangeNotification notification_;
+    struct Watched {
+        std::string folder;  // as asked, in the ANSI code page
+        std::wstring wide;   // as the wide calls take it
+        win32::UniqueChangeNotification notification;
+    };
+    std::vector<Watched> watches_;
 };
 
 }  // namespace morvasket::shell

@@ -1,11 +1,11 @@
-// `Form1`, the main window, of class `TForm1`: its controls, timers and open
-// dialog, the window operations through which the capture cycle and the
-// settings reach them, and the event wiring, each handler one call into the core.
+// `Form1`, the main window, of class `TForm1`: its timers and open dialog, the
+// window operations through which the capture cycle and the settings reach the
+// controls, and the event wiring, each handler one call into the core. The
+// controls' making, fonts and places are `Form1Controls`'.
 #pragma once
 
 #include <windows.h>
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -18,12 +18,15 @@
 #include "platform/win32/Win32RegistryStore.h"
 #include "platform/win32/Win32SystemOps.h"
 #include "settings/EditionSettings.h"
+#include "settings/StartWithWindows.h"
 #include "shell/AppShell.h"
 #include "shell/EditionBox.h"
 #include "shell/FolderWatch.h"
-#include "shell/Fonts.h"
+#include "shell/Form1Controls.h"
 #include "shell/Form1Layout.h"
 #include "shell/OpenDialog.h"
+#include "titles/StartSwitches.h"
+#include "titles/TrayMenu.h"
 #include "titles/TrayTitles.h"
 
 namespace morvasket::shell {
@@ -33,8 +36,9 @@ class Application;
 class TForm1 final : public WindowOps {
 public:
     // Creates the window, hidden, with all its controls, the timers (`Timer`
-    // running) and the dialog, as the layout table gives them.
-    explicit TForm1(Application& application);
+    // running) and the dialog, as the layout table gives them. The start
+    // switches act once the window is up.
+    TForm1(Application& application, StartSwitches switches);
     ~TForm1() override;
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
@@ -47,15 +51,19 @@ public:
 
     // The first show, in the show state asked for at start.
     void ShowFirst(int showCommand);
+    // The window is up, shown or started in the tray: the start switches act
+    // from the message loop.
+    void WindowIsUp();
     // Gives the keyboard focus back to the control that had it.
     void RestoreFocus();
     // Program end: the window is hidden, `OnDestroy` runs, the window goes.
     void Destroy();
 
-    // While the capture timer is on, the change notification of the source
-    // file's folder, for the message loop to wait on; null otherwise, or
-    // while the folder cannot be watched.
-    HANDLE FolderChangeHandle() const { return folderWatch_.Handle(); }
+    // While the capture timer is on, the change notifications of the folders
+    // where the save changes (its own, and its twin in the virtual store for a
+    // virtualized program), for the message loop to wait on; none otherwise,
+    // or while they cannot be watched.
+    std::vector<HANDLE> FolderChangeHandles() const { return folderWatch_.Handles(); }
     // The folder has changed: the watch is armed for the next change, and
     // capture ticks at once.
     void OnFolderChanged();
@@ -84,6 +92,8 @@ public:
     void SetDialogInitialFolder(const std::string& folder) override;
     bool RunOpenDialog() override;
     std::string DialogFileName() const override;
+    bool StartEnabled() const override;
+    std::string StartCaption() const override;
     void SetWindowVisible(bool visible) override;
     void ShowWarning(const std::string& message) override;
     void ShowNote(const std::string& message) override;
@@ -100,6 +110,8 @@ private:
     void OnTimerSave();
     void H3_VersionChange();
     void WMTrayIcon(LPARAM mouseMessage);
+    void OnStartSwitches();
+    void OnTrayMenu();
 
     // A tick of `TimerSave`, from its period, a sooner tick asked for, or a
     // change in the watched folder.
@@ -111,43 +123,33 @@ private:
     template <typename Owner>
     friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM) noexcept;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT ControlColour(HDC dc, HWND control);
 
-    void CreateControls();
-    // The window's fonts at its DPI, fitted to the room its texts have there.
-    FormFonts ChooseFonts();
-    int EditionItemRoom();
-    // Places the window and every control at the window's DPI.
-    void ApplyLayout(int left, int top);
-    void PlaceControl(const ControlSpec& spec);
-    // Sizes a label to `text` (its text now or the one it is about to take)
-    // and places it; `flags` go to SetWindowPos besides.
-    void FitLabel(const ControlSpec& spec, const std::string& text, UINT flags);
-    RECT PlaceInWindow(HWND control) const;
-    HWND Control(ControlId id) const;
-    std::string Text(ControlId id) const;
-    void SetLabelText(ControlId id, const std::string& text);
+    HWND Control(ControlId id) const { return controls_.Control(id); }
+    std::string Text(ControlId id) const { return controls_.Text(id); }
 
     Application& application_;
     win32::Win32CodePage codePage_;
     win32::Win32FileOpener files_;
     win32::Win32SystemOps system_;
     win32::Win32RegistryStore registry_;
+    win32::Win32RegistryStore userRegistry_{RegistryRoot::User};
     AppShell appShell_;
     TrayTitles tray_;
     EditionSettings settings_;
     CompanionUnpacker unpacker_;
     CaptureCycle cycle_;
+    StartWithWindows startWithWindows_;
+    TrayMenu trayMenu_;
+    StartSwitches switches_;
     OpenDialog openDialog_;
     EditionBox editionBox_;
-    UINT dpi_ = 96;
-    FormFonts fonts_;
-    std::array<HWND, kControlCount> controls_{};  // children: they go with the window
+    Form1Controls controls_;
     HWND focus_ = nullptr;
     bool visible_ = false;
     bool captureTimerOn_ = false;
     bool inCaptureTick_ = false;
-    FolderWatch folderWatch_{codePage_};
+    bool trayMenuAfterTick_ = false;  // asked for inside a capture tick
+    FolderWatch folderWatch_;
     std::vector<std::string> notes_;  // posted, shown from the message loop
     UINT taskbarCreated_ = 0;
     win32::UniqueWindow window_;  // last, so it goes first: the controls die before their fonts

@@ -3,12 +3,17 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "platform/win32/Win32Language.h"
 #include "shell/Application.h"
 #include "shell/ErrorReport.h"
 #include "shell/Form1.h"
 #include "shell/MessageFilter.h"
 #include "shell/SingleCopy.h"
+#include "titles/StartSwitches.h"
 #include "titles/Titles.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
@@ -28,9 +33,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
         ::InitCommonControlsEx(&controls);
 
+        // The arguments as the C runtime splits the command line, in the ANSI
+        // code page, the program's name first.
+        std::vector<std::string> arguments;
+        for (int i = 1; i < __argc; ++i) {
+            arguments.emplace_back(__argv[i]);
+        }
+        const StartSwitches switches = ReadStartSwitches(arguments);
+
         Application application(instance);
         application.SetTitle(EntryTitle());
-        TForm1 Form1(application);
+        TForm1 Form1(application, switches);
         // Run as administrator, the program would hear neither the shell's
         // new taskbar, after which the tray icon must be added again, nor a
         // second start of the program by the player.
@@ -46,8 +59,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         RunGuarded([&] { static_cast<void>(application.ExecutablePath()); });
         application.SetMainForm(Form1);
         // The show state Windows passed at start (from the starter's
-        // STARTUPINFO): normal, maximized, or minimized without the window.
-        application.Run(showCommand);
+        // STARTUPINFO): normal, maximized, or minimized without the window;
+        // or the start in the tray that the switches ask for.
+        application.Run(showCommand, switches.tray);
         Form1.Destroy();
     } catch (...) {
         ReportCurrentException();

@@ -23,9 +23,12 @@ DATE being the month, week and day digits, PLAYER the player's number and EXT
 the extension of SAVE_FILE: "AUTOSAVE 321 [3].GM1" is player 3's save of
 month 3, week 2, day 1. A part that cannot be read from the save is left out.
 A save the game writes while the one before is being stored is taken right
-after it. A later save of the same name replaces the older one. The names,
-the stored data and the work files are those of Morvasket for Windows, so the
-two can take turns on one folder.
+after it. A save whose date was read replaces an older stored save of the
+same name. A save without a date (none could be read, or its date bytes hold
+no possible date) never replaces a file: it takes the first free one of the
+names "AUTOSAVE [3].GM1", "AUTOSAVE [3] (2).GM1", "AUTOSAVE [3] (3).GM1" and
+so on, up to (9999). The names, the stored data and the work files are those
+of Morvasket for Windows, so the two can take turns on one folder.
 
 Options:
   -p, --prefix=TEXT  begin stored names with TEXT; by default SAVE_FILE's name
@@ -37,24 +40,30 @@ Options:
       --log=FILE     keep the log in FILE instead of
                      $XDG_STATE_HOME/morvasket/watch.log (by default
                      ~/.local/state/morvasket/watch.log)
-      --find         list the game's save files (*.GM1 to *.GM8, *.CGM),
-                     newest first, with their age, to find SAVE_FILE: those
-                     under each FOLDER, or else those in a "Games" folder (in
-                     any letter case) of ~/.wine, $WINEPREFIX, the Proton
-                     prefixes and the games of every Steam library that
-                     libraryfolders.vdf names (and any in the HD Edition's
-                     prefix, compatdata/297000), and the Lutris and Heroic
-                     prefixes and games (~/Games, ~/Games/Heroic/Prefixes).
-                     Under each autosave it prints the launch options to
-                     paste into the game's Properties in Steam (or the
-                     wrapper setting of Lutris or Heroic): this program's
-                     full path, --prefix Game, the save's path quoted for
-                     the shell, and "-- %command%". For a save of Flatpak
+      --find         list the game's save files (*.GM1 to *.GM8, *.CGM,
+                     *.TGM), newest first, with their age, to find
+                     SAVE_FILE: those under each FOLDER, or else those in a
+                     "Games" folder (in any letter case) of ~/.wine,
+                     $WINEPREFIX, the Proton prefixes and the games of every
+                     Steam library that libraryfolders.vdf names (and any in
+                     the HD Edition's prefix, compatdata/297000), and the
+                     Lutris and Heroic prefixes and games (~/Games,
+                     ~/Games/Heroic/Prefixes). Under the newest autosave
+                     (AUTOSAVE, in Russian builds АВТОСОХРАНЕНИЕ) of each
+                     folder it prints the launch options to paste into the
+                     game's Properties in Steam (or the wrapper setting of
+                     Lutris or Heroic): this program's full path, --prefix
+                     Game, the save's path quoted for the shell, and
+                     "-- %command%". That one line keeps the autosaves of
+                     every game type in the folder (*.GM1 a scenario, *.GM2
+                     to *.GM8 hot-seat and multiplayer games, *.CGM a
+                     campaign, *.TGM the tutorial). For a save of Flatpak
                      Steam, whose sandbox sees only its own folder, the line
                      names this program's copy in that folder, after the
                      command that makes the copy. Control characters in
                      names are shown escaped ("\033"). With --verbose it
-                     names each folder it searches and each it cannot read
+                     names each folder it searches, and each folder or
+                     launcher's file it cannot read
   -h, --help         show this help and exit
   -V, --version      show the version and exit
 
@@ -73,6 +82,7 @@ launcher that starts the real game and exits does not end the watch: it goes
 on until the game and every process it started have ended. In Steam, open the
 game's Properties and set its launch options to
     morvasket-watch "/path/to/Games/AUTOSAVE.GM1" -- %command%
+Given one autosave, it keeps the autosaves of every game type in its folder.
 In the wrapper, a capture that fails is reported and capture starts afresh.
 A wrapper never keeps you from the game: when its command line is wrong, its
 folder is watched already or its capture cannot start, it says why and starts
@@ -146,6 +156,7 @@ constexpr std::array kEntries{
     TextEntry{RegistryInvalidType, "Invalid data type for '{1}'"},
     TextEntry{RegistryGetFailed, "Failed to get data for '{1}'"},
     TextEntry{RegistrySetFailed, "Failed to set data for '{1}'"},
+    TextEntry{RegistryDeleteFailed, "Failed to remove '{1}'"},
     TextEntry{LostChosenFile,
               "Cannot use the chosen file \"{1}\": its path holds characters that the code page of Windows' "
               "\"Language for non-Unicode programs\" cannot hold, and Windows gives each of them as \"?\". Choose a "
@@ -291,6 +302,26 @@ constexpr std::array kEntries{
     TextEntry{RunningCopyNoWindow, "Morvasket is running already, but its window did not appear within {1} seconds"},
     TextEntry{UnknownError, "Unknown error"},
 
+    TextEntry{UnknownSwitch,
+              "Unknown switch {1}: Morvasket starts without it. The switches it knows are /capture (capture on as "
+              "soon as the window is up) and /tray (start hidden in the tray), each with / or - in front, in any "
+              "letter case"},
+    TextEntry{UnknownSwitches,
+              "Unknown switches {1}: Morvasket starts without them. The switches it knows are /capture (capture on "
+              "as soon as the window is up) and /tray (start hidden in the tray), each with / or - in front, in any "
+              "letter case"},
+    TextEntry{QuotedSwitch, "\"{1}\""},
+    TextEntry{TrayMenuShow, "S&how Morvasket"},
+    TextEntry{TrayMenuStartCapture, "&Start capture"},
+    TextEntry{TrayMenuStopCapture, "Sto&p capture"},
+    TextEntry{TrayMenuStartWithWindows, "Start with &Windows"},
+    TextEntry{TrayMenuExit, "E&xit"},
+    TextEntry{TrayMenuFailed, "Cannot show the tray icon's menu: {1}"},
+    TextEntry{RunValueNotWritten,
+              "Cannot write the value \"{1}\" in {2}, so Morvasket will not start with Windows: {3}"},
+    TextEntry{RunValueNotRemoved,
+              "Cannot remove the value \"{1}\" from {2}, so Morvasket still starts with Windows: {3}"},
+
     TextEntry{WatchStoredLine, "{1}  {2}"},
     TextEntry{WatchMessageLine, "morvasket-watch: {1}"},
     TextEntry{WatchUsage, "Usage: morvasket-watch [OPTION]... SAVE_FILE [-- GAME_COMMAND [ARG]...]\n"
@@ -312,6 +343,9 @@ constexpr std::array kEntries{
     TextEntry{WatchNoSuchFolder, "cannot search \'{1}\': no such folder"},
     TextEntry{WatchSearching, "searching {1}"},
     TextEntry{WatchSkippedFolder, "skipped the folder {1}: {2}"},
+    TextEntry{WatchSkippedFile, "skipped the file {1}: {2}"},
+    TextEntry{WatchNotValidFile, "not valid {1} (line {2}, column {3})"},
+    TextEntry{WatchNotValidFileNoPlace, "not valid {1}"},
     TextEntry{WatchNoSaves, "no save files found"},
     TextEntry{WatchNoSavesInUsualPlaces, "no save files found in the usual places; name the folder to search after --find"},
     TextEntry{WatchNoLog, "no log is kept: neither XDG_STATE_HOME nor a home folder is known"},
@@ -356,7 +390,9 @@ constexpr std::array kEntries{
     TextEntry{WatchFolderNotLocked, "the folder \"{1}\" cannot be locked ({2}); a second watcher of it would not be noticed"},
     TextEntry{WatchChangesUntold, "changes in the folder \"{1}\" go untold ({2}): the save file is looked at every {3} seconds instead"},
     TextEntry{WatchChangesMayGoUntold, "the folder \"{1}\" is on a {2} file system, which may leave changes untold: the save file is also looked at every {3} seconds"},
-    TextEntry{WatchCauseWatchEnded, "the folder was removed, or its file system unmounted"},
+    TextEntry{WatchCauseWatchEnded, "the folder was moved away or removed, or its file system unmounted"},
+    TextEntry{WatchChangesToldAgain, "changes in the folder \"{1}\" are told again: the save file is looked at as soon as it changes"},
+    TextEntry{WatchFolderReplaced, "the folder \"{1}\" was replaced by another at its path: the new one is watched and locked"},
     TextEntry{WatchStartsAfresh, "capture starts afresh"},
     TextEntry{WatchWatchingOn, "watching on while the processes the game started run"},
     TextEntry{WatchStarted, "morvasket-watch {1} started: watching \"{2}\"; stored saves begin with \"{3} \""},
@@ -369,7 +405,6 @@ constexpr std::array kEntries{
     TextEntry{WatchFolderWatchedBy, "the folder \"{1}\" is watched already by process {2}"},
     TextEntry{WatchFolderWatchedByAnother, "the folder \"{1}\" is watched already by another process"},
     TextEntry{WatchNoGameCommand, "no game command"},
-    TextEntry{UnpackStillWritten, "Cannot unpack \"{1}\": another process still writes it after {2} seconds. {3}. The save stays in \"{1}\"."},
     TextEntry{WatchCauseNotRegularFile, "Not a regular file"},
     TextEntry{WatchCauseLockedByAnother, "The file is locked by another process"},
     TextEntry{WatchCauseNoScripts, "Scripts are not run on this system"},
@@ -382,6 +417,7 @@ constexpr std::array kEntries{
     TextEntry{WatchFlatpakNoProgram,
               "no launch line: the path of this program cannot be told, so it cannot be copied where Flatpak "
               "Steam's sandbox sees it"},
+    TextEntry{WatchLineKeepsEveryGameType, "this one line keeps the autosaves of every game type in this folder"},
     TextEntry{WatchNoLaunchLineBreak,
               "no launch line: the path holds a line break, which launch options cannot hold; rename the folder"},
     TextEntry{WatchCannotStartGame, "Cannot start the game \"{1}\": {2}"},

@@ -55,11 +55,20 @@ void TrayTitles::CaptureHalted() {
 void TrayTitles::ModifyIcon() {
     ticksSinceTry_ = 0;
     iconShown_ = shell_.ModifyTrayIcon(trayData_) || shell_.AddTrayIcon(trayData_);
+    ShowWindowOnceIconIsThere();
 }
 
 void TrayTitles::ShowIcon() {
     ticksSinceTry_ = 0;
     iconShown_ = shell_.AddTrayIcon(trayData_) || shell_.ModifyTrayIcon(trayData_);
+    ShowWindowOnceIconIsThere();
+}
+
+void TrayTitles::ShowWindowOnceIconIsThere() {
+    if (iconShown_ && showWhenIconShown_) {
+        showWhenIconShown_ = false;
+        ShowApplication();
+    }
 }
 
 void TrayTitles::OnTimer() {
@@ -78,6 +87,7 @@ void TrayTitles::WMTrayIcon(std::uint32_t mouseMessage) {
 }
 
 void TrayTitles::ShowApplication() {
+    showWhenIconShown_ = false;
     window_.SetWindowVisible(true);
     shell_.RestoreApplication();
     shell_.BringApplicationToFront();
@@ -91,6 +101,12 @@ void TrayTitles::OnHide() {
     }
 }
 
+void TrayTitles::StartInTray() {
+    shell_.MinimizeApplication();
+    // Without the set-up no icon ever comes: the taskbar keeps the way back.
+    showWhenIconShown_ = traySetUp_ && !iconShown_;
+}
+
 void TrayTitles::OnDestroy() {
     try {
         trayData_.size = kTrayRecordSize;
@@ -99,6 +115,7 @@ void TrayTitles::OnDestroy() {
         traySetUp_ = false;
         iconShown_ = false;
         iconUpdateDue_ = false;
+        showWhenIconShown_ = false;
         shell_.DeleteTrayIcon(trayData_);
     } catch (...) {
         shell_.TerminateApplication();

@@ -6,7 +6,8 @@
 // is destroyed. An icon the shell refused (at logon,
 // before the taskbar exists) is tried again when the shell announces its
 // taskbar and about once a second; until it is there, minimizing leaves the
-// window on the taskbar, so something always brings it back.
+// window on the taskbar, so something always brings it back. A start in the
+// tray is a minimize before the window was ever shown.
 #pragma once
 
 #include "platform/AppShellOps.h"
@@ -46,6 +47,11 @@ public:
     void ShowApplication();
     // The application's minimize event, once the tray is set up.
     void OnHide();
+    // A start in the tray: the application minimized, the window hidden in
+    // the tray as after minimizing. Where the shell has not taken the icon
+    // (an early logon, before its taskbar), the window waits minimized on
+    // the taskbar, and is shown once the shell takes the icon.
+    void StartInTray();
     // The window is being destroyed at program end: the icon goes, and the
     // application is asked to terminate even when removing the icon failed.
     void OnDestroy();
@@ -72,6 +78,9 @@ private:
     // because it has the icon already, brings that one up to date instead.
     // Notes whether the icon is there.
     void ShowIcon();
+    // Once the shell has the icon, a start in the tray that waited for it
+    // shows the window.
+    void ShowWindowOnceIconIsThere();
 
     WindowOps& window_;
     AppShellOps& shell_;
@@ -79,6 +88,7 @@ private:
     bool traySetUp_ = false;  // from the set-up until the icon is removed at the end
     bool iconShown_ = false;  // the shell took the icon at the last try
     bool iconUpdateDue_ = false;  // a refresh's new tip waits for `UpdateIcon`
+    bool showWhenIconShown_ = false;  // a start in the tray found no icon to hide behind
     int ticksSinceTry_ = 0;
 };
 

@@ -2,39 +2,29 @@
 // signal or a change of the save file, runs the capture cycle's tick, and
 // notes signals, changes and the game's end between ticks and at the cycle's
 // event pumps inside a tick, so that a tick under way always runs to its end.
-// With a game command the watcher is the reaper of every process the game
-// starts, and the watch goes on until the last of them has ended: a launcher
-// may start the real game and exit at once.
+// The capture itself is CaptureRun's, the game's life GameLife's.
 #include "watch/Watcher.h"
 
 #include <poll.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <cstdint>
 #include <exception>
-#include <memory>
 #include <optional>
-#include <set>
 #include <utility>
 
-#include "engine/CaptureCycle.h"
-#include "engine/CaptureStartChecks.h"
 #include "platform/Errors.h"
-#include "texts/Texts.h"
-#include "platform/posix/ChildReaper.h"
-#include "platform/posix/FolderChanges.h"
-#include "platform/posix/FolderLock.h"
-#include "platform/posix/GameProcess.h"
-#include "watch/InProcessUnpacker.h"
-#include "platform/posix/PosixErrors.h"
 #include "platform/posix/PosixFileOpener.h"
 #include "platform/posix/PosixPathText.h"
 #include "platform/posix/PosixSystemOps.h"
 #include "platform/posix/SignalPipe.h"
+#include "texts/Texts.h"
+#include "watch/CaptureRun.h"
 #include "watch/ConsoleFrontEnd.h"
 #include "watch/DesktopNotice.h"
+#include "watch/GameLife.h"
+#include "watch/InProcessUnpacker.h"
 #include "watch/WatchLog.h"
 
 #ifndef MORVASKET_VERSION
@@ -54,10 +44,6 @@ constexpr unsigned kLongestSleepMs = 5000;
 // processor time the player's battery pays for.
 constexpr unsigned kLongestIdleSleepMs = 60000;
 
-// How often the processes the game left running are counted when none of
-// them is seen to end.
-constexpr std::uint64_t kLeftRunningLookMs = 10000;
-
 // Capture refused at its start, as for a bad command line.
 constexpr int kRefusedStatus = 2;
 
@@ -68,19 +54,6 @@ constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // The signals whose action the game inherits: a handler of the watcher's
 // becomes the default action in the game, an ignored one stays ignored.
 constexpr int kInheritedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
-
-// The capture period in seconds, as the verbose lines show it.
-std::string SecondsText(unsigned milliseconds) {
-    std::string text = std::to_string(milliseconds / 1000);
-    if (const unsigned rest = milliseconds % 1000; rest != 0) {
-        std::string fraction = std::to_string(1000 + rest).substr(1);
-        while (fraction.back() == '0') {
-            fraction.pop_back();
-        }
-        text += "." + fraction;
-    }
-    return text;
-}
 
 std::string SignalName(int signal) {
     switch (signal) {
@@ -101,12 +74,16 @@ public:
     WatchSession(const WatchOptions& options, std::vector<int> ignoredAtStart, std::FILE* out, std::FILE* err,
                  bool capture)
         : options_(options),
-          capture_(capture),
           ignoredAtStart_(std::move(ignoredAtStart)),
           signals_(HandledSignals(ignoredAtStart_)),
           log_(ChosenLogPath(options.logPath), options.logPath.empty(), err),
-          frontEnd_(Settings(options), *this, out, err) {
+          frontEnd_(Settings(options), *this, out, err),
+          game_(frontEnd_) {
         frontEnd_.SetJournal([this](const std::string& line) { log_.Write(line); });
+        if (capture) {
+            capture_.emplace(options_, frontEnd_, CaptureOps{system_, files_, unpacker_, pathText_},
+                             [this](const std::string& summary, const std::string& body) { Notice(summary, body); });
+        }
     }
 
     // Runs the watch; an error that no step of it expects ends it with status
@@ -131,34 +108,32 @@ public:
             if (signal == SIGCHLD) {
                 continue;  // ended children are reaped below
             }
-            if (game_ && !gameStatus_) {
-                frontEnd_.TellVerbose(FormatText(TextId::WatchPassingToGame, {SignalName(signal)}));
-                game_->Signal(signal);
-            } else if (game_) {
-                // The game has ended, but what it started runs on: that is the game now.
-                frontEnd_.TellVerbose(FormatText(TextId::WatchPassingToLeft, {SignalName(signal)}));
-                for (const pid_t pid : LeftRunning()) {
-                    ::kill(pid, signal);
-                }
+            if (game_.Started()) {
+                game_.PassOn(signal, SignalName(signal));
             } else if (!quit_) {
                 quit_ = true;
                 endReason_ = FormatText(TextId::WatchEndedBySignal, {SignalName(signal)});
-                if (cycle_ && cycle_->State() == CaptureState::Processing) {
+                if (capture_ && capture_->State() == CaptureState::Processing) {
                     frontEnd_.TellVerbose(Text(TextId::WatchStoppingAfterSave));
                 }
             }
         }
-        Reap();
+        game_.Reap();
     }
 
     // Changes that wake the wait are read at once, so that a wait called
     // again before the next Pump sleeps instead of finding them still there.
     void Wait(unsigned milliseconds) override {
         // poll passes over a negative descriptor: without a watch, signals alone wake it.
-        pollfd ready[] = {{signals_.Descriptor(), POLLIN, 0},
-                          {changes_ ? changes_->Descriptor() : -1, POLLIN, 0}};
+        pollfd ready[] = {{signals_.Descriptor(), POLLIN, 0}, {-1, POLLIN, 0}, {-1, POLLIN, 0}};
+        if (capture_) {
+            const auto descriptors = capture_->Descriptors();
+            ready[1].fd = descriptors[0];
+            ready[2].fd = descriptors[1];
+        }
         // An interrupted poll has seen the signal it was waiting for.
-        if (::poll(ready, 2, static_cast<int>(milliseconds)) > 0 && (ready[1].revents & POLLIN) != 0) {
+        if (::poll(ready, 3, static_cast<int>(milliseconds)) > 0 &&
+            ((ready[1].revents | ready[2].revents) & POLLIN) != 0) {
             TakeChanges();
         }
     }
@@ -171,19 +146,15 @@ private:
         // Capture is switched on before the game starts: what would halt it
         // at the first save is told now. A wrapper never keeps the player
         // from the game: it starts the game all the same, without capture.
-        if (capture_ && !StartCapture()) {
+        if (capture_ && !capture_->Start()) {
             if (options_.game.empty()) {
                 return End(Text(TextId::WatchEndedNotStarted), kRefusedStatus);
             }
             frontEnd_.Tell(Text(TextId::WatchWithoutCapture));
         }
         if (!options_.game.empty()) {
-            subreaper_ = posix::BecomeSubreaper();
-            if (!subreaper_) {
-                frontEnd_.TellVerbose(FormatText(TextId::WatchNoSubreaper, {posix::SystemErrorText(errno)}));
-            }
             try {
-                game_.emplace(options_.game, ignoredAtStart_);
+                game_.Start(options_.game, ignoredAtStart_);
             } catch (const posix::GameStartError& error) {
                 frontEnd_.Tell(error.what());
                 Notice(Text(TextId::WatchNoticeCannotStartGame), error.what());
@@ -206,11 +177,13 @@ private:
                 if (!Tick()) {
                     // A stop asked for while the capture retried: its message
                     // says where the save stays, and the stop is what ends it.
+                    // A signal that came in the retry's last wait counts too.
+                    Pump();
                     return quit_ ? End(endReason_, 0) : End(Text(TextId::WatchEndedSaveNotStored), 1);
                 }
                 continue;
             }
-            const std::uint64_t longest = game_ ? kLongestSleepMs : kLongestIdleSleepMs;
+            const std::uint64_t longest = game_.Started() ? kLongestSleepMs : kLongestIdleSleepMs;
             const std::uint64_t sleep = next ? std::min<std::uint64_t>(*next - now, longest) : longest;
             Wait(static_cast<unsigned>(sleep));
         }
@@ -263,179 +236,52 @@ private:
     // A desktop notice, never waited for: its process is reaped with the others.
     void Notice(const std::string& summary, const std::string& body) {
         if (const auto pid = ShowDesktopNotice(summary, body)) {
-            notices_.insert(*pid);
-        }
-    }
-
-    void Reap() {
-        for (const posix::EndedChild& ended : posix::ReapEndedChildren()) {
-            reapedSinceLook_ = true;
-            notices_.erase(ended.pid);
-            if (game_) {
-                game_->NoteEnded(ended.pid, ended.status);
-            }
-        }
-        if (game_ && !gameStatus_) {
-            gameStatus_ = game_->Ended();
-            if (gameStatus_) {
-                frontEnd_.TellVerbose(FormatText(TextId::WatchGameEnded, {std::to_string(*gameStatus_)}));
-            }
-        }
-    }
-
-    // The processes the game started that outlived it, now the watcher's
-    // children; the watcher's own notices are not among them.
-    std::vector<pid_t> LeftRunning() const {
-        std::vector<pid_t> left;
-        if (subreaper_) {
-            for (const pid_t pid : posix::ChildrenOf(::getpid())) {
-                if (!notices_.contains(pid)) {
-                    left.push_back(pid);
-                }
-            }
-        }
-        return left;
-    }
-
-    // Whether any process of the game still runs. The list of processes is
-    // read again only when a child of the watcher has ended, which is how the
-    // last of them goes (a process whose parent dies becomes the watcher's
-    // child before that parent's end is reported), and now and then in case
-    // a SIGCHLD was lost; a game left running by its launcher does not cost
-    // a read of every process at every wake.
-    bool AnyLeftRunning() {
-        const std::uint64_t now = NowMs();
-        if (reapedSinceLook_ || !lastLookMs_ || now - *lastLookMs_ >= kLeftRunningLookMs) {
-            reapedSinceLook_ = false;
-            lastLookMs_ = now;
-            anyLeftRunning_ = !LeftRunning().empty();
-        }
-        return anyLeftRunning_;
-    }
-
-    // The save folder's lock, then a fresh capture; false when either is
-    // refused, which is told.
-    bool StartCapture() {
-        const std::string folder = posix::ContainingFolder(options_.saveFile);
-        try {
-            folderLock_.emplace(folder);
-        } catch (const posix::FolderLockError& error) {
-            frontEnd_.Tell(error.what());
-            Notice(Text(TextId::WatchNoticeCannotKeep), error.what());
-            return false;
-        }
-        if (!folderLock_->Held()) {
-            frontEnd_.TellVerbose(FormatText(TextId::WatchFolderNotLocked, {folder, folderLock_->Unsupported()}));
-        }
-        if (!NewCycle()) {
-            return false;
-        }
-        WatchChanges();
-        return true;
-    }
-
-    // A fresh capture, switched on: its first tick comes one period later.
-    // False when Start refuses it, which is told; capture then stays off.
-    bool NewCycle() {
-        cycle_ = std::make_unique<CaptureCycle>(frontEnd_, system_, files_, unpacker_, pathText_);
-        frontEnd_.SetStatusText("");
-        frontEnd_.EnableStart(true);
-        try {
-            cycle_->StartClick();
-        } catch (const CaptureStartError& refusal) {
-            const std::string text = ErrorReportText(refusal.what());
-            frontEnd_.Tell(text);
-            Notice(Text(TextId::WatchNoticeCannotKeep), text);
-            return false;
-        }
-        return true;
-    }
-
-    // The save folder's changes, watched for as long as capture runs. Where
-    // the system cannot tell them, or may leave some untold, --verbose says
-    // so: the capture period then finds what they would have told.
-    void WatchChanges() {
-        const std::string folder = posix::ContainingFolder(options_.saveFile);
-        const std::string period = SecondsText(options_.periodMs);
-        if (options_.noInotify) {
-            frontEnd_.TellVerbose(FormatText(TextId::WatchChangesUntold, {folder, "--no-inotify", period}));
-            return;
-        }
-        changes_.emplace(folder, options_.saveFile.substr(options_.saveFile.rfind('/') + 1));
-        if (!changes_->Watching()) {
-            frontEnd_.TellVerbose(FormatText(TextId::WatchChangesUntold, {folder, changes_->Unavailable(), period}));
-        } else if (const std::string kind = posix::FolderChanges::RemoteKind(folder); !kind.empty()) {
-            frontEnd_.TellVerbose(FormatText(TextId::WatchChangesMayGoUntold, {folder, kind, period}));
+            game_.AddOwnChild(*pid);
         }
     }
 
     void TakeChanges() {
-        if (!changes_ || !changes_->Watching()) {
-            return;
-        }
-        const auto taken = changes_->Take();
-        fileChanged_ = fileChanged_ || taken.fileChanged;
-        if (taken.watchEnded) {
-            frontEnd_.TellVerbose(FormatText(TextId::WatchChangesUntold,
-                                             {posix::ContainingFolder(options_.saveFile),
-                                              Text(TextId::WatchCauseWatchEnded), SecondsText(options_.periodMs)}));
+        if (capture_ && capture_->TakeChanges()) {
+            fileChanged_ = true;
         }
     }
 
-    // One tick; false when a capture failed and the watcher is to end.
+    // One tick; false when a capture failed and the watcher is to end. With
+    // a game, which goes on writing saves, capture starts afresh instead.
     bool Tick() {
-        try {
-            cycle_->OnTimerSave();
+        if (capture_->Tick()) {
             return true;
-        } catch (const std::exception& error) {
-            const std::string text = ErrorReportText(error.what());
-            frontEnd_.Tell(text);
-            Notice(Text(TextId::WatchNoticeNotStored), text);
         }
-        if (!game_) {
+        if (!game_.Started()) {
             return false;
         }
-        // The game goes on writing saves: capture starts afresh, and its
-        // next capture sets aside the save this one left in the work files.
-        // Refused (the save's folder has gone), it stays off until the game ends.
-        frontEnd_.TellVerbose(Text(TextId::WatchStartsAfresh));
-        NewCycle();
+        capture_->StartAfresh();
         return true;
     }
 
     // The watcher's exit status once it is to end; nothing while it goes on.
     std::optional<int> Ending() {
-        if (!game_) {
+        if (!game_.Started()) {
             return quit_ ? std::optional<int>(0) : std::nullopt;
         }
-        if (!gameStatus_) {
+        if (!game_.AllEnded(NowMs())) {
             return std::nullopt;
         }
-        if (!allEnded_) {
-            if (AnyLeftRunning()) {
-                if (!leftRunning_) {
-                    leftRunning_ = true;
-                    frontEnd_.TellVerbose(Text(TextId::WatchWatchingOn));
-                }
-                return std::nullopt;
-            }
-            allEnded_ = true;
-        }
-        if (!cycle_ || !frontEnd_.CaptureTimerOn()) {
+        if (!capture_ || !frontEnd_.CaptureTimerOn()) {
             return GameEnded();
         }
         // The game has ended. A save already seen is taken at its tick; a
         // save written as the game ended is seen now and taken one period
         // later, in case a process of the game still writes it.
-        if (cycle_->State() == CaptureState::Settling) {
+        if (capture_->State() == CaptureState::Settling) {
             return std::nullopt;
         }
         if (!lookedAtEnd_) {
             lookedAtEnd_ = true;
-            if (cycle_->State() == CaptureState::Watching) {
+            if (capture_->State() == CaptureState::Watching) {
                 Tick();
                 frontEnd_.TickTaken();
-                if (cycle_->State() == CaptureState::Settling) {
+                if (capture_->State() == CaptureState::Settling) {
                     return std::nullopt;
                 }
             }
@@ -444,44 +290,30 @@ private:
     }
 
     int GameEnded() {
-        endReason_ = FormatText(leftRunning_ ? TextId::WatchEndedGameStatusAndLeft : TextId::WatchEndedGameStatus,
-                                {std::to_string(*gameStatus_)});
-        return *gameStatus_;
+        const int status = *game_.GameStatus();
+        endReason_ = FormatText(game_.LeftRunningSeen() ? TextId::WatchEndedGameStatusAndLeft
+                                                        : TextId::WatchEndedGameStatus,
+                                {std::to_string(status)});
+        return status;
     }
 
     const WatchOptions& options_;
-    const bool capture_;
     const std::vector<int> ignoredAtStart_;
     posix::SignalPipe signals_;
     WatchLog log_;
     posix::PosixSystemOps system_;
     posix::PosixFileOpener files_;
     posix::PosixPathText pathText_;
-    ConsoleFrontEnd frontEnd_;
     InProcessUnpacker unpacker_;
-    std::unique_ptr<CaptureCycle> cycle_;
-    // From the start of capture to the watcher's end.
-    std::optional<posix::FolderChanges> changes_;
+    ConsoleFrontEnd frontEnd_;
+    GameLife game_;
+    // Without it, only the game is run.
+    std::optional<CaptureRun> capture_;
     bool fileChanged_ = false;
-    // Held from before the first tick to the watcher's end: one watcher per folder.
-    std::optional<posix::FolderLock> folderLock_;
-    std::optional<posix::GameProcess> game_;
-    std::optional<int> gameStatus_;
-    std::set<pid_t> notices_;
     std::string endReason_;
-    bool subreaper_ = false;
     bool quit_ = false;
-    bool allEnded_ = false;
-    bool leftRunning_ = false;
-    bool reapedSinceLook_ = false;
-    bool anyLeftRunning_ = false;
-    std::optional<std::uint64_t> lastLookMs_;
     bool lookedAtEnd_ = false;
 };
-
-}  // namespace
-
-namespace {
 
 // Read before the watcher sets up its own: nohup, or a shell running the
 // watcher in the background, ignores signals that must stay ignored.

@@ -11,7 +11,8 @@
 #   empty-root   in a root that holds nothing but the program and a save
 #                folder (no C library, no /dev, no /proc), it captures a real
 #                save, and --find, without HOME, finds the save through the
-#                home that the root's own /etc/passwd names
+#                home that the root's own /etc/passwd names, and the saves in
+#                the prefixes that Lutris's YAML and Heroic's JSON name there
 #   steam        as a launch wrapper under what Steam gives a game: a bogus
 #                LD_PRELOAD and LD_LIBRARY_PATH, PATH=/usr/bin:/bin, no HOME,
 #                standard output closed; it captures a real save and ends
@@ -82,6 +83,14 @@ empty-root)
   cp "$program" "$root/morvasket-watch"
   echo "player:x:0:0:Player:/home/player:/bin/sh" >"$root/etc/passwd"
   cp "$saves/$save" "$root/home/player/.wine/drive_c/Heroes 3/Games/AUTOSAVE.GM1"
+  # The launchers' files, read by the YAML and JSON libraries inside the
+  # program; Heroic's path written with a JSON escape ("\u00e9" for "é").
+  mkdir -p "$root/home/player/.config/lutris/games" "$root/home/player/.config/heroic/GamesConfig" \
+    "$root/prefixes/lutris/drive_c/H3/Games" "$root/prefixes/Héros/drive_c/H3/Games"
+  printf 'game:\n  prefix: "/prefixes/lutris"\n' >"$root/home/player/.config/lutris/games/h3.yml"
+  printf '{"h3": {"winePrefix": "/prefixes/H\\u00e9ros"}}' >"$root/home/player/.config/heroic/GamesConfig/h3.json"
+  cp "$saves/$save" "$root/prefixes/lutris/drive_c/H3/Games/AUTOSAVE.GM1"
+  cp "$saves/$save" "$root/prefixes/Héros/drive_c/H3/Games/AUTOSAVE.GM1"
   # A user namespace of one's own where the system allows it (no root
   # needed); else plain chroot, which needs root (a CI container).
   # Both by their full paths: they run with an empty environment.
@@ -100,6 +109,10 @@ empty-root)
     fail "--find in the empty root: $(cat "$work/find.err")"
   grep -qx '.*  /home/player/.wine/drive_c/Heroes 3/Games/AUTOSAVE.GM1' <<<"$found" ||
     fail "--find without HOME did not find the save under /etc/passwd's home:"$'\n'"$found"
+  for prefix in /prefixes/lutris /prefixes/Héros; do
+    grep -qF "  $prefix/drive_c/H3/Games/AUTOSAVE.GM1" <<<"$found" ||
+      fail "--find did not find the save in $prefix that a launcher's file names:"$'\n'"$found"
+  done
 
   cp "$saves/$save" "$root/games/AUTOSAVE.GM1"
   env -i "${enter[@]}" /morvasket-watch --period-ms=200 --prefix Game /games/AUTOSAVE.GM1 \

@@ -58,7 +58,7 @@ std::wstring ProgramFolder() {
     return Wide(testing::WindowsPath(folder != nullptr && *folder != '\0' ? folder : MORVASKET_BIN_DIR));
 }
 
-PROCESS_INFORMATION StartProgram(const std::wstring& folder, int showCommand) {
+PROCESS_INFORMATION StartProgram(const std::wstring& folder, int showCommand, const std::wstring& switches) {
     const std::wstring program = folder + L"\\morvasket.exe";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -66,7 +66,7 @@ PROCESS_INFORMATION StartProgram(const std::wstring& folder, int showCommand) {
         startup.dwFlags = STARTF_USESHOWWINDOW;
         startup.wShowWindow = static_cast<WORD>(showCommand);
     }
-    std::wstring commandLine = L"\"" + program + L"\"";
+    std::wstring commandLine = L"\"" + program + L"\"" + (switches.empty() ? L"" : L" " + switches);
     PROCESS_INFORMATION process{};
     if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
                           &startup, &process)) {
@@ -115,9 +115,9 @@ std::string TextOf(HWND window) {
 
 Program::Program(int showCommand) : Program(ProgramFolder(), showCommand) {}
 
-Program::Program(const std::wstring& folder, int showCommand) {
+Program::Program(const std::wstring& folder, int showCommand, const std::wstring& switches) {
     InstallWindowFont();
-    process_ = StartProgram(folder, showCommand);
+    process_ = StartProgram(folder, showCommand, switches);
     // Its window, found by its caption (in the system's language) among the
     // program's own windows; in a normal start it is shown once the creation
     // handler has run.
@@ -264,7 +264,36 @@ HWND Program::WaitForReportAfter(HWND dialog, std::chrono::milliseconds limit) c
     return shown ? box : nullptr;
 }
 
+HWND Program::WaitForMenu(std::chrono::milliseconds limit) const {
+    HWND menu = nullptr;
+    WaitUntil(
+        [&] {
+            for (HWND window : TopLevelWindows(process_.dwProcessId, "#32768")) {
+                if (::IsWindowVisible(window)) {
+                    menu = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        limit);
+    return menu;
+}
+
 void Program::Close() const { Post(form_, WM_CLOSE); }
+
+bool StartProcessingALargeSave(const Program& program, const std::string& source) {
+    program.Send(program.Control(ControlId::Prefix), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Busy"));
+    program.Click(ControlId::Start);
+    CopyTo(RealSave("podolinskye_NEWGAME1.GM2"), source);
+    return WaitUntil(
+        [&] {
+            const std::string status = program.Text(ControlId::Now);
+            return !status.empty() && status != "save seen, a short wait...  " &&
+                   status != "the game is still writing the save...  ";
+        },
+        60s, 2ms);
+}
 
 void Program::Kill() {
     if (process_.hProcess == nullptr) {

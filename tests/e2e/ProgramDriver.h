@@ -38,9 +38,10 @@ std::wstring Wide(const std::string& text);
 
 std::wstring ProgramFolder();
 
-// Starts morvasket.exe of `folder` and gives its process; nothing more. The
-// caller ends it and closes the handles.
-PROCESS_INFORMATION StartProgram(const std::wstring& folder, int showCommand = -1);
+// Starts morvasket.exe of `folder`, with `switches` after its name on the
+// command line, and gives its process; nothing more. The caller ends it and
+// closes the handles.
+PROCESS_INFORMATION StartProgram(const std::wstring& folder, int showCommand = -1, const std::wstring& switches = L"");
 
 class Program {
 public:
@@ -49,8 +50,8 @@ public:
     // "Minimized" does, it waits only for the window to exist.
     explicit Program(int showCommand = -1);
     // The same with the program in another folder, whose name may hold
-    // characters that the code page cannot.
-    Program(const std::wstring& folder, int showCommand);
+    // characters that the code page cannot, and the switches given.
+    Program(const std::wstring& folder, int showCommand, const std::wstring& switches = L"");
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -87,6 +88,9 @@ public:
     // Waits for the report that follows a choice in the open dialog: a box
     // other than `dialog`, with the dialog gone; null when none came in time.
     HWND WaitForReportAfter(HWND dialog, std::chrono::milliseconds limit = 20s) const;
+    // The program's popup menu on the screen, once it is there; null when
+    // none came in time.
+    HWND WaitForMenu(std::chrono::milliseconds limit = 10s) const;
     // Asks the program to close, as the window's Close button does.
     void Close() const;
     // Ends the program at once, as Task Manager or a power cut does: no
@@ -103,5 +107,11 @@ private:
     PROCESS_INFORMATION process_{};
     HWND form_ = nullptr;
 };
+
+// Types the prefix "Busy", presses Start, writes the largest real save to
+// `source` and waits until the program is processing it: the one processing
+// tick long enough for a test to act inside it. False when the processing
+// was not seen in time.
+bool StartProcessingALargeSave(const Program& program, const std::string& source);
 
 }  // namespace morvasket::e2e

@@ -12,6 +12,7 @@
 
 #include "ProgramDriver.h"
 #include "TestEnvironment.h"
+#include "TrayMenuDriver.h"
 #include "platform/win32/Win32Language.h"
 #include "texts/Texts.h"
 
@@ -148,6 +149,32 @@ TEST_F(Russian, AHaltedCaptureReportsInRussianAndTheTraySaysStopped) {
     EXPECT_EQ(program.Text(ControlId::Start), Shown("Стоп"));
     EXPECT_EQ(program.Text(ControlId::Now), Shown("распаковка...  "));
     EXPECT_TRUE(FileExists(folder.Path() + "temp.gz")) << "the moved save is still there";
+}
+
+// The tray menu in Russian: whole on the screen, its items chosen by their
+// Russian letters; Start with Windows writes the Run value as in English.
+TEST_F(Russian, TheTrayMenuFitsAndItsRussianLettersChooseItsItems) {
+    RememberedFiles remembered{folder.Path() + "AUTOSAVE.GM1", ""};
+    RunValue run;
+    Program program;
+    HWND menu = OpenTrayMenu(program, MenuAsk::ContextKey);
+    ASSERT_NE(menu, nullptr) << "no menu";
+    RECT place{};
+    ::GetWindowRect(menu, &place);
+    EXPECT_GE(place.left, 0);
+    EXPECT_GE(place.top, 0);
+    EXPECT_LE(place.right, ::GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_LE(place.bottom, ::GetSystemMetrics(SM_CYSCREEN));
+    TypeInMenu(program, menu, Shown("З")[0]);  // «&Запускать вместе с Windows»
+    EXPECT_TRUE(WaitForMenuToClose(menu));
+    EXPECT_TRUE(WaitUntil([] { return RunValue::Read().has_value(); }, 5s)) << "the value is not written";
+    EXPECT_NE(RunValue::Read().value_or("").find("morvasket.exe\" /tray /capture"), std::string::npos);
+
+    menu = OpenTrayMenu(program, MenuAsk::ContextKey);
+    ASSERT_NE(menu, nullptr) << "no menu";
+    TypeInMenu(program, menu, Shown("Н")[0]);  // «&Начать перехват»
+    EXPECT_TRUE(WaitForMenuToClose(menu));
+    EXPECT_TRUE(WaitUntil([&] { return program.Text(ControlId::Start) == Shown("Стоп"); }, 10s));
 }
 
 }  // namespace

@@ -111,17 +111,7 @@ TEST(SecondStartWhileCapturing, EndsAtOnceAndTheSaveIsStored) {
     const std::string source = folder.Path() + "NEWGAME1.GM2";
     RememberedFiles remembered{source, ""};
     Program program;
-    program.Send(program.Control(ControlId::Prefix), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Busy"));
-    program.Click(ControlId::Start);
-    CopyTo(RealSave("podolinskye_NEWGAME1.GM2"), source);
-    // The largest save keeps the processing tick busy long enough.
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const std::string status = program.Text(ControlId::Now);
-            return !status.empty() && status != "save seen, a short wait...  " &&
-                   status != "the game is still writing the save...  ";
-        },
-        60s, 2ms));
+    ASSERT_TRUE(StartProcessingALargeSave(program, source));
 
     EXPECT_EQ(StartSecondCopy(), 0u);
     EXPECT_EQ(MainWindowsOnScreen(), 1) << "the second copy made no window";

@@ -253,8 +253,8 @@ TEST_F(CaptureCycleFaultsTest, NameThatIsAWorkNameIsNotStored) {
     const std::string source = InFolder("AUTOSAVE");
     system.PutFile(source, "no markers");
     window.sourcePath = source;
-    window.prefix = "temp.gz";
-    StartAndSee();
+    // Typed while capture is on; Start refuses such a prefix.
+    StartAndSee([&] { window.prefix = "temp.gz"; });
 
     const std::string message = ProcessingError<CaptureError>();
 

@@ -74,6 +74,26 @@ TEST(SaveSourceNames, TellWhichFilesOfTheFolderAreSources) {
     }
 }
 
+// The folders whose changes are watched: the chosen file's, and for a
+// process Windows virtualizes, its twin in the virtual store, where the game
+// writes and whose changes a watch on the folder itself is never told of.
+TEST(SaveSourceFolders, AreTheFolderAndItsTwinForAVirtualizedProcess) {
+    FakeSystem system;
+    system.virtualStoreFolder = "C:\\Users\\player\\AppData\\Local\\VirtualStore\\";
+    system.protectedFolder = "C:\\Program Files (x86)\\";
+    const std::string chosen = "C:\\Program Files (x86)\\Heroes3\\Games\\AUTOSAVE.GM1";
+
+    EXPECT_THAT(FoldersWhereSourcesChange(chosen, system, DefaultCodePage()),
+                ElementsAre("C:\\Program Files (x86)\\Heroes3\\Games\\"));
+    system.virtualized = true;
+    EXPECT_THAT(FoldersWhereSourcesChange(chosen, system, DefaultCodePage()),
+                ElementsAre("C:\\Program Files (x86)\\Heroes3\\Games\\",
+                            "C:\\Users\\player\\AppData\\Local\\VirtualStore\\Program Files (x86)\\Heroes3\\Games\\"));
+    // Windows virtualizes no network folder.
+    EXPECT_THAT(FoldersWhereSourcesChange("\\\\server\\games\\AUTOSAVE.GM1", system, DefaultCodePage()),
+                ElementsAre("\\\\server\\games\\"));
+}
+
 class CaptureCycleSourcesTest : public CaptureCycleFixture {
 protected:
     CaptureCycleSourcesTest() {

@@ -9,19 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "fakes/StillEvents.h"
 #include "watch/ConsoleFrontEnd.h"
 
 namespace morvasket::watch {
 namespace {
 
-// A clock the test moves; nothing arrives.
-class StillEvents final : public WatchEvents {
-public:
-    void Pump() override {}
-    void Wait(unsigned milliseconds) override { now += milliseconds; }
-    std::uint64_t NowMs() override { return now; }
-    std::uint64_t now = 0;
-};
+using testing::StillEvents;
 
 struct TimerCase {
     const char* name;

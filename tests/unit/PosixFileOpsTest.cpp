@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -192,6 +194,28 @@ TEST(PosixSystemOps, TheLongestNameIsTheFoldersFileSystems) {
     EXPECT_EQ(system.LongestFileName(folder.Path().string() + "/"), static_cast<std::size_t>(std::min<long>(own, NAME_MAX)));
     EXPECT_EQ(system.LongestFileName(folder / "missing/"), static_cast<std::size_t>(NAME_MAX))
         << "a folder that cannot be asked gives Linux's own limit";
+}
+
+// The files of a folder, for the autosaves of every game type: regular files
+// only, never a link or a folder, each with its time of last write.
+TEST(PosixSystemOps, FilesInListsTheRegularFilesWithTheirTimes) {
+    TempFolder folder;
+    Put(folder / "AUTOSAVE.GM1", "one");
+    Put(folder / "autosave.cgm", "two");
+    fs::create_directory(folder.Path() / "AUTOSAVE.GM2");
+    fs::create_symlink(folder / "AUTOSAVE.GM1", folder.Path() / "AUTOSAVE.GM3");
+    const auto older = fs::last_write_time(folder / "AUTOSAVE.GM1") - std::chrono::hours(1);
+    fs::last_write_time(folder / "autosave.cgm", older);
+    PosixSystemOps system;
+
+    auto files = system.FilesIn(folder.Path().string() + "/");
+
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].name, "AUTOSAVE.GM1");
+    EXPECT_EQ(files[1].name, "autosave.cgm");
+    EXPECT_LT(files[1].lastWrite, files[0].lastWrite);
+    EXPECT_TRUE(system.FilesIn(folder / "gone/").empty());
 }
 
 TEST(PosixFileOpener, ReadsTheWholeFileAtAnyOffset) {

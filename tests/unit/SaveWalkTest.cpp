@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "watch/SaveFinder.h"
+#include "watch/SaveWalk.h"
 
 namespace morvasket::watch {
 namespace {

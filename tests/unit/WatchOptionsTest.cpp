@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/ErrorMessageOf.h"
+#include "texts/Texts.h"
 #include "watch/WatchOptions.h"
 
 namespace morvasket::watch {
@@ -150,6 +151,20 @@ TEST(WatchTexts, HelpTellsEveryOptionAndExitStatus) {
     EXPECT_EQ(help.find("period-ms"), std::string::npos);
     EXPECT_EQ(help.find("tick-delay"), std::string::npos);
     EXPECT_EQ(UsageText().rfind("Usage: morvasket-watch", 0), 0u);
+}
+
+// How a save is named, in both languages: a dated save replaces the older
+// one of its name, a save without a date never replaces a file and takes the
+// first free numbered name.
+TEST(WatchTexts, HelpTellsTheNumberedNamesOfSavesWithoutADate) {
+    for (const Language language : {Language::English, Language::Russian}) {
+        const std::string help(TableText(language, TextId::WatchHelp));
+        for (const char* needed : {"AUTOSAVE 321 [3].GM1", "AUTOSAVE [3].GM1", "AUTOSAVE [3] (2).GM1",
+                                   "AUTOSAVE [3] (3).GM1", "(9999)"}) {
+            EXPECT_NE(help.find(needed), std::string::npos) << needed;
+        }
+    }
+    EXPECT_EQ(HelpText().find("A later save of the same name replaces the older one"), std::string::npos);
 }
 
 // A wrapper whose command line is refused still starts the game: the game

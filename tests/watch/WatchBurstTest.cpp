@@ -1,10 +1,12 @@
 // Saves written fast, one after another, as the game writes its autosave while
 // the computer players move: each is taken as soon as the game has closed it,
-// so none of a burst is lost. Where the system tells no changes of the folder,
-// the capture period still finds each save.
+// so none of a burst is lost, also in a folder that another has just replaced
+// at its path. Where the system tells no changes of the folder, the capture
+// period still finds each save.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
 #include "WatchProcess.h"
@@ -30,7 +32,9 @@ public:
         const std::vector<unsigned char> packed = base_.On(DayOf(number));
         return std::string(packed.begin(), packed.end());
     }
-    static std::string Name(int number) { return "Game " + testing::DigitsOf(DayOf(number)) + ".GM1"; }
+    static std::string Name(int number, std::string_view extension = ".GM1") {
+        return "Game " + testing::DigitsOf(DayOf(number)) + std::string(extension);
+    }
 
 private:
     static testing::GameDay DayOf(int number) {
@@ -130,6 +134,120 @@ INSTANTIATE_TEST_SUITE_P(
                                  1700, 2400, 1500, 3900, 1900}},
                       BurstCase{"OneSecondApart", std::vector<int>(19, 1000)}),
     [](const ::testing::TestParamInfo<BurstCase>& info) { return std::string(info.param.name); });
+
+struct Replacement {
+    const char* name;
+    std::function<void(const fs::path& folder)> replace;
+};
+
+void PrintTo(const Replacement& r, std::ostream* os) { *os << r.name; }
+
+class WatchBurstInAReplacedFolder : public WatchBurst, public ::testing::WithParamInterface<Replacement> {};
+
+// A sync tool or a restore puts another folder at the save's path: the
+// watcher follows it, so that none of a burst written into it right after is
+// lost, with its own capture period of 5 s, and says so on standard error and
+// in its log, not only with --verbose.
+TEST_P(WatchBurstInAReplacedFolder, EverySaveOfABurstIsStoredOnce) {
+    WatchProcess watcher({"--verbose", "--prefix", "Game", Source().string()}, logs.Path());
+    ASSERT_TRUE(watcher.WaitForErr("watching \"")) << watcher.Err();
+
+    GetParam().replace(saves.Path());
+    const auto written = WriteBurst(Source(), dated, std::vector<int>(5, 1000));
+    ASSERT_TRUE(watcher.WaitForOut("  " + DatedSaves::Name(5) + "\n", 30s)) << watcher.Err();
+    Stop(watcher);
+    ExpectEachStoredOnce(watcher, written);
+
+    // Followed at once, or told untold and then told again.
+    const std::string folder = "the folder \"" + saves.Path().string() + "\"";
+    const std::string replaced = folder + " was replaced by another at its path: the new one is watched and locked\n";
+    const std::string untold = "changes in " + folder +
+                               " go untold (the folder was moved away or removed, or its file system unmounted): the "
+                               "save file is looked at every 5 seconds instead\n";
+    const std::string toldAgain =
+        "changes in " + folder + " are told again: the save file is looked at as soon as it changes\n";
+    const std::string log = ReadFile(logs / "state/morvasket/watch.log");
+    for (const std::string& said : {watcher.Err(), log}) {
+        EXPECT_TRUE(said.find(replaced) != std::string::npos ||
+                    (said.find(untold) != std::string::npos && said.find(toldAgain) > said.find(untold) &&
+                     said.find(toldAgain) != std::string::npos))
+            << said;
+    }
+    fs::remove_all(saves.Path().string() + ".old");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SyncedOrRestored, WatchBurstInAReplacedFolder,
+    ::testing::Values(Replacement{"MovedAwayAndMadeAnew",
+                                  [](const fs::path& folder) {
+                                      fs::rename(folder, folder.string() + ".old");
+                                      fs::create_directory(folder);
+                                  }},
+                      Replacement{"RemovedAndMadeAnewASecondLater",
+                                  [](const fs::path& folder) {
+                                      fs::remove_all(folder);
+                                      std::this_thread::sleep_for(1s);
+                                      fs::create_directory(folder);
+                                  }},
+                      Replacement{"ReplacedByAFolderRenamedOverIt",
+                                  [](const fs::path& folder) {
+                                      const fs::path restored = folder.string() + ".restored";
+                                      fs::create_directory(restored);
+                                      fs::remove_all(folder);
+                                      fs::rename(restored, folder);
+                                  }}),
+    [](const ::testing::TestParamInfo<Replacement>& info) { return std::string(info.param.name); });
+
+// The autosave chosen, the game writes the autosaves of every game type side
+// by side, 1 s apart, with the watcher's own capture period of 5 s: one watch
+// of the folder wakes capture for each, and each is stored under its own
+// extension, byte for byte, once. The Steam HD Edition's lower-case names
+// are autosaves too.
+TEST_F(WatchBurst, AMixedBurstOfEveryGameTypeIsStoredWhole) {
+    WatchProcess watcher({"--verbose", "--prefix", "Game", Source().string()}, logs.Path());
+    ASSERT_TRUE(watcher.WaitForErr("watching \"")) << watcher.Err();
+
+    const char* const files[] = {"AUTOSAVE.CGM", "AUTOSAVE.GM1", "AUTOSAVE.GM2", "AUTOSAVE.TGM", "autosave.gm4",
+                                 "AUTOSAVE.CGM", "AUTOSAVE.GM8", "AUTOSAVE.GM1", "AUTOSAVE.GM2", "AUTOSAVE.CGM"};
+    std::map<std::string, std::string> written;
+    auto next = std::chrono::steady_clock::now();
+    int number = 0;
+    for (const char* file : files) {
+        std::this_thread::sleep_until(next);
+        const std::string extension = fs::path(file).extension().string();
+        const std::string save = dated.Save(number);
+        WriteLikeTheGame(saves / file, save, 8, 30ms);
+        written[DatedSaves::Name(number, extension)] = save;
+        ++number;
+        next += 1s;
+    }
+    ASSERT_TRUE(watcher.WaitForOut("  " + DatedSaves::Name(number - 1, ".CGM") + "\n", 30s)) << watcher.Err();
+    Stop(watcher);
+
+    // Each autosave was moved aside to be stored: the stored saves alone
+    // are left, no work file.
+    ExpectEachStoredOnce(watcher, written);
+}
+
+// A named save chosen, it alone is captured (moved aside and stored): the
+// autosaves beside it, and the files that are no saves, are left as they are.
+TEST_F(WatchBurst, ANamedSaveIsTheOneSource) {
+    const fs::path named = saves / "MYGAME.GM1";
+    WatchProcess watcher({"--verbose", "--prefix", "Game", named.string()}, logs.Path());
+    ASSERT_TRUE(watcher.WaitForErr("watching \"")) << watcher.Err();
+    const std::map<std::string, std::string> others = {
+        {"AUTOSAVE.CGM", dated.Save(1)}, {"AUTOSAVE.GM1", dated.Save(2)}, {"AUTOSAVE.txt", "notes"}};
+    for (const auto& [name, data] : others) {
+        WriteLikeTheGame(saves / name, data, 2, 10ms);
+    }
+    WriteLikeTheGame(named, dated.Save(3), 8, 30ms);
+    ASSERT_TRUE(watcher.WaitForOut("  " + DatedSaves::Name(3) + "\n", 30s)) << watcher.Err();
+    Stop(watcher);
+
+    auto expected = others;
+    expected[DatedSaves::Name(3)] = dated.Save(3);
+    EXPECT_TRUE(Contents(saves.Path()) == expected) << watcher.Out();
+}
 
 // Without inotify the verbose start says so, and the 5 s period alone finds
 // each save, written as the game writes it, once the one before was stored.

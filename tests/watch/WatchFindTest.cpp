@@ -18,11 +18,15 @@ void PutSave(const fs::path& path, int minutesOld) {
     fs::last_write_time(path, when);
 }
 
-// The launch options line that --find prints under an autosave (its paths
-// here hold no single quote).
+// The note under a launch line: the one line serves every autosave of the folder.
+const std::string kEveryGameType =
+    std::string(14, ' ') + "this one line keeps the autosaves of every game type in this folder\n";
+
+// The launch options line that --find prints under the newest autosave of a
+// folder (its paths here hold no single quote), and the note after it.
 std::string LaunchLine(const fs::path& save) {
     return std::string(14, ' ') + "'" + fs::canonical(MORVASKET_WATCH_PROGRAM).string() + "' --prefix Game '" +
-           save.string() + "' -- %command%\n";
+           save.string() + "' -- %command%\n" + kEveryGameType;
 }
 
 class WatchFind : public ::testing::Test {
@@ -91,6 +95,66 @@ TEST_F(WatchFind, ListsTheLutrisAndHeroicPrefixesTheirConfigurationsName) {
     EXPECT_EQ(finder.Out(), "  10 min ago  " + lutris.string() + "\n" + LaunchLine(lutris) +
                                 "  20 min ago  " + heroic.string() + "\n" + LaunchLine(heroic) +
                                 "  30 min ago  " + (home / "Games/Heroic/Heroes 3/Games/save.GM3").string() + "\n");
+}
+
+// The game keeps one autosave for each game type side by side, in Russian
+// builds under a Russian name, in the HD Edition with small letters: every
+// save is listed, and the one launch line of a folder comes under its newest
+// autosave, as it keeps them all.
+TEST_F(WatchFind, TheLaunchLineComesOnceForEachFolderUnderItsNewestAutosave) {
+    const fs::path games = home / ".wine/drive_c/Games/Heroes 3/Games";
+    const fs::path russian = home / ".wine/drive_c/Games/Герои 3/Games";
+    PutSave(games / "AUTOSAVE.GM1", 4);
+    PutSave(games / "AUTOSAVE.CGM", 2);
+    PutSave(games / "AUTOSAVE.TGM", 9);
+    PutSave(games / "hotseat.GM2", 3);
+    PutSave(russian / "АВТОСОХРАНЕНИЕ.GM2", 5);
+    PutSave(russian / "автосохранение.gm1", 7);
+
+    WatchProcess finder({"--find"}, logs.Path(), Environment());
+    ASSERT_EQ(finder.WaitForExit(), 0) << finder.Err();
+    EXPECT_EQ(finder.Out(), "   2 min ago  " + (games / "AUTOSAVE.CGM").string() + "\n" +
+                                LaunchLine(games / "AUTOSAVE.CGM") +
+                                "   3 min ago  " + (games / "hotseat.GM2").string() + "\n" +
+                                "   4 min ago  " + (games / "AUTOSAVE.GM1").string() + "\n" +
+                                "   5 min ago  " + (russian / "АВТОСОХРАНЕНИЕ.GM2").string() + "\n" +
+                                LaunchLine(russian / "АВТОСОХРАНЕНИЕ.GM2") +
+                                "   7 min ago  " + (russian / "автосохранение.gm1").string() + "\n" +
+                                "   9 min ago  " + (games / "AUTOSAVE.TGM").string() + "\n");
+}
+
+// Heroic writes JSON's escapes into the paths it keeps ("\u00e9" for "é"):
+// the prefix is the folder of that name. A launcher's file that is no YAML or
+// JSON is passed over, named with --verbose, and the search goes on.
+TEST_F(WatchFind, ReadsTheLaunchersFilesWithTheirEscapesAndPassesOverOnesThatCannotBeRead) {
+    TempFolder prefixes;
+    fs::create_directories(home / ".config/heroic/GamesConfig");
+    WriteFile(home / ".config/heroic/GamesConfig/h3.json",
+              "{\"h3\": {\"winePrefix\": \"" + prefixes.Path().string() + "/H\\u00e9ros 3\"}}");
+    WriteFile(home / ".config/heroic/GamesConfig/broken.json", "{\"h3\": {\"winePrefix\": ");
+    fs::create_directories(home / ".config/lutris/games");
+    WriteFile(home / ".config/lutris/games/broken.yml", "game:\n  - a\n  prefix: /x\n");
+    const fs::path save = prefixes / "H\u00e9ros 3/drive_c/GOG Games/HoMM 3/Games/AUTOSAVE.GM1";
+    PutSave(save, 10);
+
+    WatchProcess quiet({"--find"}, logs.Path(), Environment());
+    ASSERT_EQ(quiet.WaitForExit(), 0) << quiet.Err();
+    EXPECT_EQ(quiet.Out(), "  10 min ago  " + save.string() + "\n" + LaunchLine(save));
+    EXPECT_EQ(quiet.Err(), "");
+
+    WatchProcess verbose({"--find", "--verbose"}, logs.Path(), Environment());
+    ASSERT_EQ(verbose.WaitForExit(), 0) << verbose.Err();
+    EXPECT_EQ(verbose.Out(), quiet.Out());
+    const std::string err = verbose.Err();
+    EXPECT_NE(err.find("morvasket-watch: skipped the file " + (home / ".config/lutris/games/broken.yml").string() +
+                       ": not valid YAML (line 3, column 3)\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("morvasket-watch: skipped the file " +
+                       (home / ".config/heroic/GamesConfig/broken.json").string() +
+                       ": not valid JSON (line 1, column 23)\n"),
+              std::string::npos)
+        << err;
 }
 
 TEST_F(WatchFind, InGivenFoldersEverySaveCountsWhereverItLies) {
@@ -252,7 +316,7 @@ TEST_F(WatchFind, ASaveOfFlatpakSteamGetsALineItsSandboxCanRun) {
         return indent + "Flatpak Steam runs launch options in its sandbox, which sees only its own folder. Copy the "
                         "program there once (and again after each update):\n" +
                indent + "install -D '" + program + "' '" + copy + "'\n" + indent + "'" + copy +
-               "' --prefix Game '" + save.string() + "' -- %command%\n";
+               "' --prefix Game '" + save.string() + "' -- %command%\n" + kEveryGameType;
     };
 
     WatchProcess finder({"--find"}, logs.Path(), Environment());

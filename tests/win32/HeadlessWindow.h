@@ -61,6 +61,8 @@ public:
     void SetDialogInitialFolder(const std::string&) override {}
     bool RunOpenDialog() override { return false; }
     std::string DialogFileName() const override { return {}; }
+    bool StartEnabled() const override { return startEnabled; }
+    std::string StartCaption() const override { return startCaption; }
     void SetWindowVisible(bool) override {}
     void ShowWarning(const std::string& message) override { warnings.push_back(message); }
     void ProcessPendingEvents() override;

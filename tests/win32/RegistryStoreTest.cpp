@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/win32/SystemText.h"
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/Win32RegistryStore.h"
 #include "settings/Editions.h"
@@ -256,6 +257,67 @@ TEST(Win32RegistryStore, TheSoDKeyKeepsItsRegisteredSign) {
                               KEY_READ | KEY_WOW64_32KEY, &wide),
               ERROR_SUCCESS);
     UniqueKey owner(wide);
+}
+
+// The user's root, where the start with Windows is kept: a string written
+// and read back, then removed, and a removal of what is not there.
+TEST(Win32RegistryStoreOfTheUser, WritesReadsAndRemovesUnderTheCurrentUser) {
+    const std::string path = "Software\\Morvasket Tests\\User Run";
+    Win32RegistryStore store(RegistryRoot::User);
+    {
+        auto access = store.CreateAccess();
+        ASSERT_TRUE(access->OpenKey(path, KeyOpening::CreatingForWriting));
+        access->WriteString("Morvasket", "\"C:\\Games\\morvasket.exe\" /tray /capture");
+    }
+    UniqueKey key;
+    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.put()), ERROR_SUCCESS)
+        << "not under HKEY_CURRENT_USER";
+    EXPECT_FALSE(KeyExists(path, KEY_WOW64_32KEY)) << "nothing under the machine's root";
+    {
+        auto access = store.CreateAccess();
+        ASSERT_TRUE(access->OpenKey(path, KeyOpening::ExistingForReading));
+        EXPECT_EQ(access->ReadString("Morvasket"), "\"C:\\Games\\morvasket.exe\" /tray /capture");
+    }
+    {
+        auto access = store.CreateAccess();
+        ASSERT_TRUE(access->OpenKey(path, KeyOpening::CreatingForWriting));
+        access->DeleteValue("Morvasket");
+        EXPECT_NO_THROW(access->DeleteValue("Morvasket")) << "a value not there is no error";
+    }
+    EXPECT_EQ(::RegQueryValueExA(key.get(), "Morvasket", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+    key.reset();
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Morvasket Tests");
+}
+
+// A change the system refuses carries the system's own words for why.
+TEST(Win32RegistryStoreOfTheUser, ARefusedChangeTellsTheSystemsCause) {
+    const std::string path = "Software\\Morvasket Tests\\Refused";
+    UniqueKey made;
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, made.put(),
+                                nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(::RegSetValueExA(made.get(), "Morvasket", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2), ERROR_SUCCESS);
+    Win32RegistryStore store(RegistryRoot::User);
+    auto access = store.CreateAccess();
+    ASSERT_TRUE(access->OpenKey(path, KeyOpening::ExistingForReading));
+    try {
+        access->DeleteValue("Morvasket");
+        FAIL() << "a key opened for reading took a removal";
+    } catch (const RegistryError& e) {
+        EXPECT_STREQ(e.what(), "Failed to remove 'Morvasket'");
+        EXPECT_FALSE(e.Cause().empty());
+        EXPECT_EQ(e.Cause(), TrimSystemText(SystemErrorText(ERROR_ACCESS_DENIED)));
+    }
+    access->CloseKey();
+    try {
+        access->WriteString("Morvasket", "x");
+        FAIL() << "no error without a key";
+    } catch (const RegistryError& e) {
+        EXPECT_STREQ(e.what(), "Failed to set data for 'Morvasket'");
+        EXPECT_FALSE(e.Cause().empty());
+    }
+    made.reset();
+    ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Morvasket Tests");
 }
 
 TEST(Win32RegistryStore, ScratchKeysLeaveNothingBehind) {

@@ -9,11 +9,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/posix/UniqueFd.h"
+#include "platform/posix/WholeFile.h"
 
 namespace morvasket::posix {
 namespace {
@@ -22,8 +21,7 @@ namespace {
 // parentheses and may itself hold blanks and parentheses, so the fields are
 // counted from the last ')'.
 pid_t ParentOf(const char* pid) {
-    std::ifstream in(std::string("/proc/") + pid + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string stat = WholeFile(std::string("/proc/") + pid + "/stat").value_or(std::string());
     const auto close = stat.rfind(')');
     if (close == std::string::npos || close + 4 >= stat.size()) {
         return -1;

@@ -1,7 +1,8 @@
-// inotify_init1 and one inotify_add_watch on the folder. Only the save file's
-// own name counts: the capture's work files and the stored saves change the
-// same folder at every capture, and ticks for them would only look at the
-// save file again.
+// inotify_init1 and one inotify_add_watch on the folder. Only the one name
+// counts: the capture's work files and the stored saves change the save's
+// folder at every capture, and ticks for them would only look at the save
+// file again. The watch ends with its folder's move too, which the kernel
+// would otherwise follow to wherever the folder went.
 #include "platform/posix/FolderChanges.h"
 
 #include <sys/vfs.h>
@@ -22,19 +23,28 @@ namespace {
 // A file closed after writing, a file renamed into the folder (a program
 // that writes a scratch file and renames it over the save) and a new file (the
 // game's first write after the capture moved its save aside).
-constexpr std::uint32_t kChanges = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE;
+constexpr std::uint32_t kWrites = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE;
+// An entry made or moved in, removed or moved away.
+constexpr std::uint32_t kComingAndGoing = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM;
+// The folder itself moved away or removed.
+constexpr std::uint32_t kFolderGone = IN_MOVE_SELF | IN_DELETE_SELF;
 
 std::string FailedCall(const char* call, int error) { return std::string(call) + ": " + SystemErrorText(error); }
 
 }  // namespace
 
-FolderChanges::FolderChanges(const std::string& folder, std::string fileName) : fileName_(std::move(fileName)) {
+FolderChanges::FolderChanges(const std::string& folder, std::string fileName, Counted counted)
+    : FolderChanges(
+          folder, [name = std::move(fileName)](std::string_view fileName) { return fileName == name; }, counted) {}
+
+FolderChanges::FolderChanges(const std::string& folder, NameTest counts, Counted counted)
+    : counts_(std::move(counts)), counted_(counted == Counted::Writes ? kWrites : kComingAndGoing) {
     fd_.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     if (!fd_) {
         unavailable_ = FailedCall("inotify_init1", errno);
         return;
     }
-    if (::inotify_add_watch(fd_.get(), folder.c_str(), kChanges | IN_ONLYDIR) < 0) {
+    if (::inotify_add_watch(fd_.get(), folder.c_str(), counted_ | kFolderGone | IN_ONLYDIR) < 0) {
         unavailable_ = FailedCall("inotify_add_watch", errno);
         fd_.reset();
         return;
@@ -61,17 +71,19 @@ FolderChanges::Taken FolderChanges::Take() {
             if ((event->mask & IN_Q_OVERFLOW) != 0) {
                 taken.fileChanged = true;
             }
-            if ((event->mask & IN_IGNORED) != 0) {
+            // After a move the kernel would watch the folder where it went.
+            if ((event->mask & (IN_IGNORED | kFolderGone)) != 0) {
                 taken.watchEnded = true;
             }
-            if ((event->mask & kChanges) != 0 && event->len > 0 &&
-                std::string_view(event->name, ::strnlen(event->name, event->len)) == fileName_) {
+            if ((event->mask & counted_) != 0 && event->len > 0 &&
+                counts_(std::string_view(event->name, ::strnlen(event->name, event->len)))) {
                 taken.fileChanged = true;
             }
         }
     }
     if (taken.watchEnded) {
-        // The instance has no watch left; its descriptor would never be ready again.
+        // The instance has no watch left, or one on a folder that the path no
+        // longer leads to: it is closed, and its descriptor is no more polled.
         watching_ = false;
         fd_.reset();
     }

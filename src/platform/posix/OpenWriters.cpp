@@ -16,12 +16,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string_view>
 
 #include "platform/posix/UniqueFd.h"
+#include "platform/posix/WholeFile.h"
 
 namespace morvasket::posix {
 namespace {
@@ -37,10 +36,8 @@ std::optional<Number> NumberNamed(std::string_view name) {
     return value;
 }
 
-std::string TextOf(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// Empty when the process has ended meanwhile or the entry cannot be read.
+std::string TextOf(const std::string& path) { return WholeFile(path).value_or(std::string()); }
 
 // The text of the link `name` in the folder `folderFd`; empty when it cannot be read.
 std::string LinkText(int folderFd, const char* name) {

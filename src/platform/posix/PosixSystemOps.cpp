@@ -2,6 +2,7 @@
 // an outcome with the system's text.
 #include "platform/posix/PosixSystemOps.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <climits>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "platform/WorkFiles.h"
@@ -196,6 +198,23 @@ std::optional<FileRecord> PosixSystemOps::RecordOf(const std::string& path) {
     record.device = static_cast<std::uint64_t>(info.st_dev);
     record.fileNumber = static_cast<std::uint64_t>(info.st_ino);
     return record;
+}
+
+std::vector<FolderEntry> PosixSystemOps::FilesIn(const std::string& folder) {
+    std::vector<FolderEntry> files;
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
+    if (!listing) {
+        return files;
+    }
+    while (const dirent* entry = ::readdir(listing.get())) {
+        struct stat info {};
+        if (::fstatat(::dirfd(listing.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode)) {
+            files.push_back({entry->d_name, static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000000000u +
+                                                static_cast<std::uint64_t>(info.st_mtim.tv_nsec)});
+        }
+    }
+    return files;
 }
 
 FileOpResult PosixSystemOps::CheckClosedForWriting(const std::string& path) {

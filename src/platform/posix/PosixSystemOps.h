@@ -49,6 +49,10 @@ public:
     // lstat: the path itself, not what it points to.
     bool IsSymbolicLink(const std::string& path) override;
 
+    // The regular files of the folder, read with readdir and looked at with
+    // fstatat without following links: a link is no file of the folder's.
+    std::vector<FolderEntry> FilesIn(const std::string& folder) override;
+
 private:
     // InUse, naming the process, while another process holds a work file of
     // the capture ("temp.gz", "temp.gzp", "temp.gm"...) open in any way:

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "platform/posix/WholeFile.h"
 
 namespace morvasket::posix {
 
@@ -43,9 +43,7 @@ std::string UserHome() {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
         return home;
     }
-    std::ifstream in("/etc/passwd", std::ios::binary);
-    const std::string passwd(std::istreambuf_iterator<char>(in), {});
-    return HomeInPasswd(passwd, ::getuid());
+    return HomeInPasswd(WholeFile("/etc/passwd").value_or(std::string()), ::getuid());
 }
 
 }  // namespace morvasket::posix

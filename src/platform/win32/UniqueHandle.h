@@ -62,6 +62,7 @@ inline void DestroyIconHandle(HICON i) { ::DestroyIcon(i); }
 template <typename Gdi>
 inline void DeleteGdiObject(Gdi object) { ::DeleteObject(object); }
 inline void DestroyWindowHandle(HWND w) { ::DestroyWindow(w); }
+inline void DestroyMenuHandle(HMENU m) { ::DestroyMenu(m); }
 }  // namespace detail
 
 inline constexpr std::intptr_t kInvalidHandleBits = -1;  // INVALID_HANDLE_VALUE
@@ -76,5 +77,6 @@ using UniqueIcon = UniqueHandle<HICON, detail::DestroyIconHandle>;
 using UniqueFont = UniqueHandle<HFONT, detail::DeleteGdiObject<HFONT>>;
 using UniqueRegion = UniqueHandle<HRGN, detail::DeleteGdiObject<HRGN>>;
 using UniqueWindow = UniqueHandle<HWND, detail::DestroyWindowHandle>;
+using UniqueMenu = UniqueHandle<HMENU, detail::DestroyMenuHandle>;
 
 }  // namespace morvasket::win32

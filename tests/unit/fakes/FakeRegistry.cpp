@@ -61,9 +61,17 @@ public:
     void WriteString(const std::string& valueName, const std::string& text) override {
         registry_.log.push_back("write: " + valueName + " = " + text);
         if (open_ == nullptr || !writable_) {
-            throw RegistryError(FailedToSetDataText(valueName));
+            throw RegistryError(FailedToSetDataText(valueName), registry_.deniedCause);
         }
         (*open_)[valueName] = FakeValue{RegistryDataKind::String, text + '\0'};
+    }
+
+    void DeleteValue(const std::string& valueName) override {
+        registry_.log.push_back("delete: " + valueName);
+        if (open_ == nullptr || !writable_) {
+            throw RegistryError(FailedToDeleteText(valueName), registry_.deniedCause);
+        }
+        open_->erase(valueName);
     }
 
     void CloseKey() override {

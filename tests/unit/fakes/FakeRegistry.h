@@ -2,7 +2,8 @@
 // the settings give them; each value keeps its kind and raw bytes, so a test can
 // store a string without its zero, a number or an empty value. Every operation
 // is recorded, in order, as one line of text ("access", "open for reading: <key>",
-// "read: AppPath", "write: MorvasketLastName = <text>", "close", "release").
+// "read: AppPath", "write: MorvasketLastName = <text>", "delete: Morvasket",
+// "close", "release").
 #pragma once
 
 #include <cstdint>
@@ -27,8 +28,10 @@ public:
     std::map<std::string, std::map<std::string, FakeValue>> keys;
 
     // Keys can neither be opened nor created for writing, as for a user who may
-    // not write under the machine-wide root.
+    // not write under the machine-wide root, or whose Run key a policy locks.
     bool denyWrites = false;
+    // The system's cause a refused write or removal tells.
+    std::string deniedCause = "Access is denied";
 
     std::vector<std::string> log;
     int liveAccesses = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/Errors.h"
 #include "platform/VirtualStore.h"
@@ -403,6 +404,10 @@ std::unique_ptr<ReadOnlyFile> FakeSystem::OpenShared(const std::string& given) {
 
 std::optional<FileRecord> FakeSystem::RecordOf(const std::string& given) {
     Log("record: " + given);
+    if (recordOfFailures > 0) {
+        --recordOfFailures;
+        throw std::runtime_error("the record of " + given + " cannot be read");
+    }
     const std::string path = Seen(given);
     const auto it = files_.find(Key(path));
     if (it == files_.end()) {

@@ -82,6 +82,10 @@ public:
 
     std::vector<std::string> ownLog;
 
+    // A failure no caller expects (the system out of memory, say): the next
+    // `recordOfFailures` questions for a file's record throw std::runtime_error.
+    int recordOfFailures = 0;
+
     // The program is ended from outside: the operation that would come after
     // `operations` more of them throws ProcessKilled instead of running (-1: never).
     struct ProcessKilled {};

@@ -51,4 +51,17 @@ void RecordingShell::SetShowRequestHandler(std::function<void()> handler) {
     log_.push_back("show request handler");
 }
 
+void RecordingShell::MinimizeApplication() {
+    log_.push_back("minimize");
+    if (minimizeHandler) {
+        minimizeHandler();
+    }
+}
+
+std::optional<TrayCommand> RecordingShell::ShowTrayMenu(const std::vector<TrayMenuItem>& items) {
+    menusShown.push_back(items);
+    log_.push_back("menu");
+    return menuChoice;
+}
+
 }  // namespace morvasket::testing

@@ -1,6 +1,7 @@
 // A fake application shell for the tray and titles' tests: it keeps the title,
-// the icons added and deleted and the handlers attached, and writes each step
-// to a log it shares with the recording window, so the order across both shows.
+// the icons added and deleted, the handlers attached and the menus shown, and
+// writes each step to a log it shares with the recording window, so the order
+// across both shows.
 #pragma once
 
 #include <functional>
@@ -45,9 +46,17 @@ public:
     void DeleteTrayIcon(const TrayRecord& record) override;
     void SetMinimizeHandler(std::function<void()> handler) override;
     void SetShowRequestHandler(std::function<void()> handler) override;
+    // As the application does: minimized, then its minimize event.
+    void MinimizeApplication() override;
     void RestoreApplication() override { log_.push_back("restore"); }
     void BringApplicationToFront() override { log_.push_back("front"); }
     void TerminateApplication() override { log_.push_back("terminate"); }
+    // Keeps the items shown and gives `menuChoice` as the player's choice.
+    std::optional<TrayCommand> ShowTrayMenu(const std::vector<TrayMenuItem>& items) override;
+
+    // Each menu shown, its items as they were.
+    std::vector<std::vector<TrayMenuItem>> menusShown;
+    std::optional<TrayCommand> menuChoice;
 
 private:
     std::vector<std::string>& log_;

@@ -83,6 +83,8 @@ public:
     void SetDialogInitialFolder(const std::string& folder) override;
     bool RunOpenDialog() override;
     std::string DialogFileName() const override;
+    bool StartEnabled() const override { return startEnabled; }
+    std::string StartCaption() const override { return startCaption; }
     void SetWindowVisible(bool visible) override;
     void ShowWarning(const std::string& message) override;
     void ProcessPendingEvents() override;
