@@ -131,7 +131,7 @@ TEST_F(TrayMenuOnScreen, ExitEndsTheProgramAndTakesTheIcon) {
 TEST_F(TrayMenuOnScreen, TheCaptureItemIsGreyedWhileStartIs) {
     program.Click(ControlId::Start);
     const Pixels enabled = RowNow(kCaptureRow);
-    WriteCutSave(source);
+    WriteDamagedSave(source);
     const HWND box = program.WaitForDialogBox(60s);
     ASSERT_NE(box, nullptr) << "no halt";
     program.Post(box, WM_COMMAND, IDOK, 0);
