@@ -341,11 +341,11 @@ constexpr std::array kEntries{
     TextEntry{UnknownSwitch,
               "Неизвестный ключ {1}: Morvasket запускается без него. Программа знает ключи /capture (перехват "
               "включается, как только окно готово) и /tray (запуск со скрытым окном, только значок в области "
-              "уведомлений); перед ключом ставится / или -, регистр букв не важен"},
+              "уведомлений); перед ключом ставится / или -, регистр букв не важен."},
     TextEntry{UnknownSwitches,
               "Неизвестные ключи {1}: Morvasket запускается без них. Программа знает ключи /capture (перехват "
               "включается, как только окно готово) и /tray (запуск со скрытым окном, только значок в области "
-              "уведомлений); перед ключом ставится / или -, регистр букв не важен"},
+              "уведомлений); перед ключом ставится / или -, регистр букв не важен."},
     TextEntry{QuotedSwitch, "«{1}»"},
     TextEntry{TrayMenuShow, "&Показать Morvasket"},
     TextEntry{TrayMenuStartCapture, "&Начать перехват"},
@@ -383,8 +383,8 @@ constexpr std::array kEntries{
     TextEntry{WatchSearching, "поиск в {1}"},
     TextEntry{WatchSkippedFolder, "папка {1} пропущена: {2}"},
     TextEntry{WatchSkippedFile, "файл {1} пропущен: {2}"},
-    TextEntry{WatchNotValidFile, "это не корректный {1} (строка {2}, столбец {3})"},
-    TextEntry{WatchNotValidFileNoPlace, "это не корректный {1}"},
+    TextEntry{WatchNotValidFile, "некорректный {1} (строка {2}, столбец {3})"},
+    TextEntry{WatchNotValidFileNoPlace, "некорректный {1}"},
     TextEntry{WatchNoSaves, "файлы сохранений не найдены"},
     TextEntry{WatchNoSavesInUsualPlaces, "файлы сохранений не найдены в обычных местах; укажите папку для поиска после --find"},
     TextEntry{WatchNoLog, "журнал не ведётся: не известны ни XDG_STATE_HOME, ни домашняя папка"},
