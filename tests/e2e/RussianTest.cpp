@@ -1,7 +1,7 @@
 // The program on a Russian system: Wine under LC_ALL=ru_RU.UTF-8 answers with
-// a Russian interface language and code page 1251, and the program shows
-// every text in Russian: the window, the titles, the statuses and the error
-// report of a halted capture. Its ctest entry runs these tests so; under
+// a Russian interface language and code page 1251, every Russian text reaches
+// that code page whole, and the program shows every text in Russian: the
+// window, the titles, the statuses and the error report of a halted capture. Its ctest entry runs these tests so; under
 // another locale they are not run.
 #include <gtest/gtest.h>
 
@@ -14,12 +14,25 @@
 #include "TestEnvironment.h"
 #include "TrayMenuDriver.h"
 #include "platform/win32/Win32Language.h"
+#include "texts/Texts.h"
 
 namespace morvasket::e2e {
 namespace {
 
 // A text written here in UTF-8, as the window shows it in the code page.
-std::string Shown(const char* utf8) { return win32::AnsiFromUtf8(utf8); }
+std::string Shown(std::string_view utf8) { return win32::AnsiFromUtf8(utf8); }
+
+// A text the window shows, in the code page, back in UTF-8.
+std::string Utf8FromShown(const std::string& shown) {
+    const std::wstring wide = Wide(shown);
+    const int length = static_cast<int>(wide.size());
+    std::string utf8(static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0,
+                                                                    nullptr, nullptr)),
+                     '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, utf8.data(), static_cast<int>(utf8.size()), nullptr,
+                          nullptr);
+    return utf8;
+}
 
 class Russian : public ::testing::Test {
 protected:
@@ -30,6 +43,17 @@ protected:
     }
     TempFolder folder;
 };
+
+// The conversion the program makes once, at start, loses no character of any
+// Russian text: each has its byte in code page 1251, the no-break space that
+// joins a number to its unit too (byte A0), so none comes out as "?".
+TEST_F(Russian, EveryRussianTextReachesTheCodePageWhole) {
+    EXPECT_EQ(Shown("за 60\u00A0с"), "\xE7\xE0 60\xA0\xF1");
+    for (std::size_t i = 0; i < kTextCount; ++i) {
+        const std::string_view russian = TableText(Language::Russian, static_cast<TextId>(i));
+        EXPECT_EQ(Utf8FromShown(Shown(russian)), russian) << "text " << i;
+    }
+}
 
 TEST_F(Russian, EveryTextOfTheWindowIsRussian) {
     RememberedFiles remembered{"", ""};
@@ -105,7 +129,7 @@ TEST_F(Russian, AHaltedCaptureReportsInRussianAndTheTraySaysStopped) {
 
     const HWND box = program.WaitForDialogBox(60s);
     ASSERT_NE(box, nullptr) << "no error report";
-    const std::string halted = Shown("morvasket 2.04 [rus]:    ПЕРЕХВАТ ОСТАНОВЛЕН — копии не пишутся");
+    const std::string halted = Shown("morvasket 2.04 [rus]:    ПЕРЕХВАТ ПРЕРВАН — сохранения теряются");
     EXPECT_EQ(TextOf(box), halted) << "the report's caption";
     EXPECT_EQ(program.Title(), halted) << "the title the tray tip is cut from";
     ASSERT_LE(halted.size(), 63u) << "the tip shows it whole";

@@ -1,7 +1,7 @@
 // The tables of texts: each language has every text once, with the same
-// marked places; the Russian texts fit code page 1251 and write a dash as a
-// dash; the console texts fit an 80-column terminal; the filling of places
-// and the pick of the table in use.
+// marked places; the Russian texts fit code page 1251, write a dash as a dash
+// and keep a number on one line with its unit; the console texts fit an
+// 80-column terminal; the filling of places and the pick of the table in use.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "support/RussianTypography.h"
 #include "texts/TextTables.h"
 #include "texts/Texts.h"
 #include "titles/Titles.h"
@@ -25,31 +26,15 @@ struct Table {
 
 const std::vector<Table> kTables{{"English", EnglishEntries}, {"Russian", RussianEntries}};
 
-// The code points of a UTF-8 text; a malformed sequence is a failure.
-std::vector<char32_t> CodePoints(std::string_view text) {
-    std::vector<char32_t> points;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
-            ADD_FAILURE() << "not UTF-8 at byte " << i << " of: " << text;
-            return points;
-        }
-        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-        for (int k = 1; k < length; ++k) {
-            point = (point << 6) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
-        }
-        points.push_back(point);
-        i += static_cast<std::size_t>(length);
-    }
-    return points;
-}
+using testing::CodePoints;
+using testing::NumbersApartFromUnits;
 
-// Code page 1251: ASCII, the Russian alphabet and the punctuation it has.
+// Code page 1251: ASCII, the Russian alphabet and the punctuation it has,
+// the no-break space (byte A0) among it.
 bool InCodePage1251(char32_t point) {
     return point < 0x80 || (point >= U'А' && point <= U'я') || point == U'Ё' || point == U'ё' || point == U'«' ||
            point == U'»' || point == U'„' || point == U'“' || point == U'—' || point == U'–' || point == U'…' ||
-           point == U'№';
+           point == U'№' || point == U'\u00A0';
 }
 
 // Shows the Russian table for one test, converted as the program's front end would.
@@ -174,6 +159,47 @@ TEST(TextTables, RussianSentencesUseTheDashNotTwoHyphens) {
         const std::string_view russian = TableText(Language::Russian, static_cast<TextId>(i));
         for (const std::string& slip : AsciiDashesInSentences(russian)) {
             ADD_FAILURE() << "\"" << slip << "\" in text " << i << ": write \"—\"";
+        }
+    }
+}
+
+TEST(TextTables, TheUnitCheckTellsANumberApartFromItsUnit) {
+    struct Case {
+        std::string_view text;
+        std::size_t slips;
+    };
+    const Case cases[] = {
+        {"не завершился за {2} с", 1},
+        {"не завершился за {2}\u00A0с", 0},
+        {"{1} дн. назад", 1},
+        {"не позже чем через 5 секунд", 1},
+        {"не дольше 5\nсекунд)", 1},
+        {"не дольше\n5\u00A0секунд)", 0},
+        {"без изменений 300 мс", 1},
+        {"36,5 мс (0,005 % одного процессора)", 2},
+        {"634 165 байт", 2},
+        {"634\u00A0165\u00A0байт", 0},
+        {"больше {2} — намного", 0},
+        {"файл «{1}» с другим именем", 0},
+        {"в UTF-8 с меткой, в 1-го дня 2-й недели", 0},
+        {"(0,005 % одного), (3\u00A0мин назад)", 1},
+        {"в 5 сохранениях, 3 сценария", 0},
+        {"сохранение игрока 3 от 1-го дня 2-й недели 3-го месяца", 0},
+        {"«AUTOSAVE 321 [3].GM1» и 2026-05-01 21:14:03  AUTOSAVE", 0},
+        {"с кодом 2 (SIGINT), 126, если", 0},
+        {"«-- %command%» и Windows 7 или новее", 0},
+        {"-screen 0 1280x1024x24", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NumbersApartFromUnits(c.text).size(), c.slips) << c.text;
+    }
+}
+
+TEST(TextTables, RussianTextsKeepANumberOnOneLineWithItsUnit) {
+    for (std::size_t i = 0; i < kTextCount; ++i) {
+        const std::string_view russian = TableText(Language::Russian, static_cast<TextId>(i));
+        for (const std::string& slip : NumbersApartFromUnits(russian)) {
+            ADD_FAILURE() << "\"" << slip << "\" in text " << i << ": join them with a no-break space (U+00A0)";
         }
     }
 }

@@ -56,7 +56,7 @@ TEST(WatchRussian, HelpIsTheRussianGuideToTheSameOptions) {
     ASSERT_EQ(russian.WaitForExit(), 0);
     ASSERT_EQ(english.WaitForExit(), 0);
     const std::string help = russian.Out();
-    EXPECT_EQ(help.rfind("Запуск: morvasket-watch [ПАРАМЕТР]... SAVE_FILE", 0), 0u) << help;
+    EXPECT_EQ(help.rfind("Запуск: morvasket-watch [ПАРАМЕТР]... ФАЙЛ_СОХРАНЕНИЯ", 0), 0u) << help;
     EXPECT_NE(help.find("«Параметры запуска»"), std::string::npos);
     // Every option the English help names, the Russian one names too.
     const std::string englishHelp = english.Out();
