@@ -13,11 +13,12 @@ constexpr std::string_view kEnglishHelp = R"(Usage: morvasket-watch [OPTION]... 
 
 Keeps every save that Heroes of Might and Magic III writes over SAVE_FILE.
 It notices a write to SAVE_FILE at once (where the file system sends no
-notice, within 5 seconds). Once the game has written it, it waits until no
-process has the file open for writing (up to 5 seconds), the file has not
-changed for 300 ms and it holds one whole gzip stream; then it moves the save
-aside, reads the in-game date and the player number out of it, and stores it
-in the same folder as
+notice, within 5 seconds). Once the file has not changed for 300 ms, it moves
+the save aside; while a process still has it open for writing (up to 10
+seconds) or it does not yet hold one whole gzip stream (up to a minute while
+it does not change), it puts the save back where the game writes it and waits.
+Then it reads the in-game date and the player number out of the save and
+stores it in the same folder as
     PREFIX DATE [PLAYER].EXT
 DATE being the month, week and day digits, PLAYER the player's number and EXT
 the extension of SAVE_FILE: "AUTOSAVE 321 [3].GM1" is player 3's save of
