@@ -236,6 +236,21 @@ TEST_F(WatchBurst, AMixedBurstOfEveryGameTypeIsStoredWhole) {
     ExpectEachStoredOnce(watcher, written);
 }
 
+// The autosave of a Russian build chosen: its autosave of another game type
+// is kept too, the English build's autosave beside it is no source.
+TEST_F(WatchBurst, TheRussianAutosaveKeepsItsNamesakesOfEveryGameType) {
+    const std::string russian = "\u0410\u0412\u0422\u041e\u0421\u041e\u0425\u0420\u0410\u041d\u0415\u041d\u0418\u0415";
+    WatchProcess watcher({"--verbose", "--prefix", "Game", (saves / (russian + ".CGM")).string()}, logs.Path());
+    ASSERT_TRUE(watcher.WaitForErr("watching \"")) << watcher.Err();
+    WriteLikeTheGame(saves / "AUTOSAVE.GM2", dated.Save(1), 2, 10ms);
+    WriteLikeTheGame(saves / (russian + ".GM1"), dated.Save(0), 8, 30ms);
+    ASSERT_TRUE(watcher.WaitForOut("  " + DatedSaves::Name(0) + "\n", 30s)) << watcher.Err();
+    Stop(watcher);
+    EXPECT_TRUE(Contents(saves.Path()) == (std::map<std::string, std::string>{{DatedSaves::Name(0), dated.Save(0)},
+                                                                             {"AUTOSAVE.GM2", dated.Save(1)}}))
+        << watcher.Out();
+}
+
 // A named save chosen, it alone is captured (moved aside and stored): the
 // autosaves beside it, and the files that are no saves, are left as they are.
 TEST_F(WatchBurst, ANamedSaveIsTheOneSource) {

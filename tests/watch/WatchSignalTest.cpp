@@ -5,6 +5,8 @@
 // loses no save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <iostream>
 #include <random>
 #include <thread>
@@ -107,11 +109,13 @@ TEST(WatchSignals, SigtermWhileWatchingEndsAtOnceAndTouchesNothing) {
     EXPECT_EQ(watcher.Err(), "morvasket-watch: capture ended: stopped by SIGTERM\n");
 }
 
-// The game's part: writes each save whole once the one before was taken.
+// The game's part: writes each save whole once the one before was taken,
+// the saves in turn to each of its save files (the autosaves of several game
+// types), each once the save written there before was taken.
 class StandInGame {
 public:
-    StandInGame(fs::path source, fs::path scratch, std::vector<std::string> saves, unsigned seed)
-        : source_(std::move(source)), scratch_(std::move(scratch)), saves_(std::move(saves)), random_(seed) {
+    StandInGame(std::vector<fs::path> sources, fs::path scratch, std::vector<std::string> saves, unsigned seed)
+        : sources_(std::move(sources)), scratch_(std::move(scratch)), saves_(std::move(saves)), random_(seed) {
         thread_ = std::thread([this] { Play(); });
     }
     ~StandInGame() {
@@ -122,23 +126,25 @@ public:
 
 private:
     void Play() {
-        for (const std::string& save : saves_) {
-            while (fs::exists(source_)) {
+        for (std::size_t i = 0; i < saves_.size(); ++i) {
+            const fs::path& source = sources_[i % sources_.size()];
+            while (fs::exists(source)) {
                 if (stop_) {
                     return;
                 }
                 std::this_thread::sleep_for(5ms);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 150)(random_)));
-            PutWhole(source_, save, scratch_);
+            PutWhole(source, saves_[i], scratch_);
         }
-        while (fs::exists(source_) && !stop_) {
+        while (std::any_of(sources_.begin(), sources_.end(), [](const fs::path& p) { return fs::exists(p); }) &&
+               !stop_) {
             std::this_thread::sleep_for(5ms);
         }
         finished_ = true;
     }
 
-    fs::path source_;
+    std::vector<fs::path> sources_;
     fs::path scratch_;
     std::vector<std::string> saves_;
     std::mt19937 random_;
@@ -147,17 +153,15 @@ private:
     std::thread thread_;
 };
 
-class WatchKills : public ::testing::TestWithParam<bool> {};
-
-// The stand-in game writes every real save once, then the first again; the
-// watcher is killed at random moments and started again at once. When the
-// game is done, every save it wrote lies in the folder, stored or set aside
-// as an unstored save, and no work file is left.
-TEST_P(WatchKills, EverySaveIsKeptThroughRandomKillsAndRestarts) {
-    const bool unpack = GetParam();
+// The stand-in game writes every real save once, then the first again, in
+// turn to each of `sourceNames` in the folder (the first is the one the
+// watcher is given); the watcher is killed at random moments and started
+// again at once. When the game is done, every save it wrote lies in the
+// folder, stored or set aside as an unstored save, and no work file is left.
+void ExpectEverySaveKeptThroughRandomKills(bool unpack, const std::vector<std::string>& sourceNames) {
     const unsigned seed = std::random_device{}();
     std::cout << "seed " << seed << std::endl;
-    RecordProperty("seed", std::to_string(seed));
+    ::testing::Test::RecordProperty("seed", std::to_string(seed));
     std::mt19937 random(seed);
 
     TempFolder saves;
@@ -173,13 +177,17 @@ TEST_P(WatchKills, EverySaveIsKeptThroughRandomKillsAndRestarts) {
     // the kills left in the work files.
     written.push_back(written.front());
 
-    std::vector<std::string> args{kTestPeriod, "--prefix", "Game", (saves / "AUTOSAVE.GM1").string()};
+    std::vector<fs::path> sources;
+    for (const std::string& name : sourceNames) {
+        sources.push_back(saves / name);
+    }
+    const fs::path& source = sources.front();
+    std::vector<std::string> args{kTestPeriod, "--prefix", "Game", source.string()};
     if (unpack) {
         args.insert(args.begin(), "--unpack");
     }
-    const fs::path source = saves / "AUTOSAVE.GM1";
     {
-        StandInGame game(source, logs.Path(), {written.begin(), written.end() - 1}, random());
+        StandInGame game(sources, logs.Path(), {written.begin(), written.end() - 1}, random());
         int kills = 0;
         while (!game.Finished()) {
             WatchProcess watcher(args, logs.Path());
@@ -212,6 +220,17 @@ TEST_P(WatchKills, EverySaveIsKeptThroughRandomKillsAndRestarts) {
         }
         EXPECT_TRUE(kept) << "save " << i << " of " << written.size() << " is lost (seed " << seed << ")";
     }
+}
+
+class WatchKills : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WatchKills, EverySaveIsKeptThroughRandomKillsAndRestarts) {
+    ExpectEverySaveKeptThroughRandomKills(GetParam(), {"AUTOSAVE.GM1"});
+}
+
+// The same with the autosaves of two game types, which share the work files.
+TEST(WatchKillsWithTwoSources, EverySaveOfEitherGameTypeIsKeptThroughRandomKills) {
+    ExpectEverySaveKeptThroughRandomKills(false, {"AUTOSAVE.GM1", "AUTOSAVE.CGM"});
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredPackedAndUnpacked, WatchKills, ::testing::Bool(),
