@@ -38,6 +38,18 @@ TEST(WatchSignals, SigintDuringAProcessingTickStoresTheSaveThenEnds) {
     EXPECT_GT(err.find("result saving..."), noted) << "the tick went on after the signal";
 }
 
+// The game's stand-in: holds `source` open for writing and writes nothing,
+// for 30 s; it says so with a file in `scratch` once it holds it.
+std::vector<std::string> GameHoldingCommand(const fs::path& source, const fs::path& scratch) {
+    return {"/bin/sh", "-c", "exec 3>>\"$1\"; : > \"$2\"; exec sleep 30", "game", source.string(),
+            (scratch / "holding").string()};
+}
+
+void WaitUntilTheGameHolds(const fs::path& scratch) {
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(scratch / "holding"); }, 5s)) << "the game never held the save";
+    std::this_thread::sleep_for(100ms);  // the exec of sleep, which keeps descriptor 3
+}
+
 // The game holds the save open for writing and writes nothing: the save
 // settles, the watcher says the game is still writing it, and a SIGINT then
 // ends the watcher at once, as stopped, with the save untouched where it is.
@@ -47,13 +59,8 @@ TEST(WatchSignals, SigintWhileTheGameHoldsTheSaveEndsAsStoppedAndTouchesNothing)
     const fs::path source = saves / "AUTOSAVE.GM1";
     const std::string packed = ReadFile(RealSave("podolinskye_782.GM1"));
     PutWhole(source, packed, logs.Path());
-    // The game's stand-in holds the save open for writing and writes nothing.
-    const fs::path holding = logs / "holding";
-    WatchProcess game({}, logs.Path(), {},
-                      {"/bin/sh", "-c", "exec 3>>\"$1\"; : > \"$2\"; exec sleep 30", "game", source.string(),
-                       holding.string()});
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(holding); }, 5s));
-    std::this_thread::sleep_for(100ms);  // the exec of sleep, which keeps descriptor 3
+    WatchProcess game({}, logs.Path(), {}, GameHoldingCommand(source, logs.Path()));
+    WaitUntilTheGameHolds(logs.Path());
 
     WatchProcess watcher({kTestPeriod, "--verbose", "--prefix", "Game", source.string()}, logs.Path());
     ASSERT_TRUE(watcher.WaitForErr("the game is still writing the save...")) << watcher.Err();
@@ -76,12 +83,8 @@ TEST(WatchSignals, ASaveHeldForGoodIsReportedWithItsHolderAfterTheBound) {
     const fs::path source = saves / "AUTOSAVE.GM1";
     const std::string packed = ReadFile(RealSave("podolinskye_782.GM1"));
     PutWhole(source, packed, logs.Path());
-    const fs::path holding = logs / "holding";
-    WatchProcess game({}, logs.Path(), {},
-                      {"/bin/sh", "-c", "exec 3>>\"$1\"; : > \"$2\"; exec sleep 30", "game", source.string(),
-                       holding.string()});
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(holding); }, 5s));
-    std::this_thread::sleep_for(100ms);
+    WatchProcess game({}, logs.Path(), {}, GameHoldingCommand(source, logs.Path()));
+    WaitUntilTheGameHolds(logs.Path());
 
     const auto start = std::chrono::steady_clock::now();
     WatchProcess watcher({kTestPeriod, "--prefix", "Game", source.string()}, logs.Path());
