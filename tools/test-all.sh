@@ -5,7 +5,8 @@
 #   linux   - the watcher's release build and its Debian package, unpacked and
 #             tested;
 #   bench   - the benchmarks and figure tools, optimised (built, not timed here);
-#   win32   - the i686 Windows build, compiled and linked only;
+#   win32   - the i686 Windows program, companions and tools, compiled and
+#             linked only (their tests run in the x86-64 build);
 #   win64   - the x86-64 Windows build, its tests under Wine with Xvfb.
 #
 # In the order that keeps a machine's processors busy. The x86-64 Windows
