@@ -14,8 +14,9 @@
 # then run side by side, each with an X display and Wine prefixes of its own,
 # while the other builds compile below them (nice) and the native tests run
 # as soon as their build is there. The tests whose outcome hangs on how fast
-# things run come last, with nothing of this run beside them: the watcher's
-# (label "watch"), then the Windows tests labelled "alone".
+# things run come last, with no build or other test beside them: the
+# watcher's (label "watch") one at a time, beside the Windows tests labelled
+# "alone", one at a time too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Each part says when it starts, in seconds since the run began.
@@ -86,10 +87,19 @@ part "the native tests done; waiting for the Windows tests side by side"
 finish "$windows_tests" "$logs/windows-tests-side-by-side.log"
 background=()
 
-part "the watcher's tests"
-ctest --preset native -j "$jobs" -L '^watch$'
+# The tests that hang on speed, one of the watcher's beside one of the Windows
+# program's at a time: each mostly waits on saves written in real time and
+# keeps a third of the processors busy at the most, and they share no file,
+# display or process.
+part "the watcher's tests, one at a time, in the background beside the Windows tests that run alone"
+ctest --preset native -j 1 -L '^watch$' >"$logs/watch-tests.log" 2>&1 &
+watch_tests=$!
+background+=("$watch_tests")
 part "the Debian package's tests"
 ctest --preset linux
 part "the Windows tests that run alone"
 tools/with-test-displays.sh 1 ctest --preset win64 -L '^alone$'
+part "the Windows tests that run alone done; waiting for the watcher's tests"
+finish "$watch_tests" "$logs/watch-tests.log"
+background=()
 part "all done"
