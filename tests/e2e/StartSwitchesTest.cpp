@@ -134,8 +134,10 @@ TEST(TrayStartAtLogon, WithoutATrayTheWindowWaitsAndShowsOnceTheTrayIsThere) {
     ASSERT_TRUE(tray.IsFound()) << "the program would find the shell's own tray window first";
     Program program(ProgramFolder(), SW_SHOWNORMAL, L"/tray");
     const HWND application = program.Application();
-    ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(application) != FALSE; }, 10s)) << "minimized";
-    EXPECT_TRUE(::IsWindowVisible(application)) << "its taskbar button stays the way back";
+    // Minimizing a window not yet shown sets its state before it shows it:
+    // the two are read from here as they come.
+    ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(application) && ::IsWindowVisible(application); }, 10s))
+        << "minimized, its taskbar button the way back";
     EXPECT_FALSE(::IsWindowVisible(program.Form()));
 
     tray.Accept(true);
