@@ -55,14 +55,7 @@ TEST_F(CaptureCycleBusyTest, SourceHeldOpenForGoodHaltsAndSaysWhereTheSaveIs) {
     StartAndSee();
     const auto start = system.now;
 
-    std::string message;
-    for (int tick = 0; tick < 100 && message.empty(); ++tick) {
-        try {
-            Tick();
-        } catch (const CaptureError& error) {
-            message = error.what();
-        }
-    }
+    const std::string message = TickUntilHalted();
 
     EXPECT_EQ(message, std::string("Cannot move the source file \"") + kSource + "\" to \"" + InFolder("temp.gz") +
                            "\". The process cannot access the file because it is being used by another process. "
@@ -116,14 +109,7 @@ TEST_F(CaptureCycleBusyTest, SaveWrittenOnForGoodHaltsAndStaysWhereTheGameWrites
     };
     const auto start = system.now;
 
-    std::string message;
-    for (int tick = 0; tick < 100 && message.empty(); ++tick) {
-        try {
-            Tick();
-        } catch (const CaptureError& error) {
-            message = error.what();
-        }
-    }
+    const std::string message = TickUntilHalted();
 
     // The fake's move, like Windows', is not refused by a writer that shares
     // deleting: the move that follows the bound takes it, and what was taken

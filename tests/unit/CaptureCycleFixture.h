@@ -127,6 +127,19 @@ protected:
         return ticks;
     }
 
+    // Ticks until a tick halts capture, at most `most` ticks; the halt's
+    // message, empty when none came.
+    std::string TickUntilHalted(int most = 100) {
+        for (int tick = 0; tick < most; ++tick) {
+            try {
+                Tick();
+            } catch (const CaptureError& error) {
+                return error.what();
+            }
+        }
+        return {};
+    }
+
     // Capture switched on, the source file seen and the quiet time gone by:
     // the next tick, due now, processes it. `whileOn` runs between the two, as what the player or the disk
     // changes after Start has checked.

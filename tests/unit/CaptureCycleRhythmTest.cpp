@@ -140,14 +140,7 @@ TEST_F(CaptureCycleRhythmTest, ASaveWrittenForGoodIsReportedAfterTheBound) {
     system.WriteOn(kSource);
     StartAndDetect();
 
-    std::string message;
-    for (int tick = 0; tick < 100 && message.empty(); ++tick) {
-        try {
-            Tick();
-        } catch (const CaptureError& error) {
-            message = error.what();
-        }
-    }
+    const std::string message = TickUntilHalted();
 
     EXPECT_THAT(message, ::testing::HasSubstr(FakeSystem::kWriterText));
     EXPECT_THAT(message, ::testing::HasSubstr(std::string("The save stays in \"") + kSource + "\"."));
